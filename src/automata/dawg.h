@@ -1,0 +1,2 @@
+#pragma once
+// Suffix automaton (placeholder until implemented).

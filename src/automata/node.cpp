@@ -1,0 +1,1 @@
+#include "automata/node.h"

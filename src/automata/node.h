@@ -1,0 +1,2 @@
+#pragma once
+// Automaton node and node queue (placeholder until implemented).

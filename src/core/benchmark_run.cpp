@@ -1,0 +1,37 @@
+#include "core/benchmark_run.h"
+
+#include <cstdio>
+
+namespace mb {
+
+namespace {
+
+std::string OutOfRange(const char* field, int32_t value, int32_t low, int32_t high) {
+  char buffer[256];
+  std::snprintf(buffer, sizeof buffer,
+                "Ung\u00fcltige Einstellung %s=%d (erlaubt %d bis %d). Durchlauf nicht gestartet.",
+                field, value, low, high);
+  return buffer;
+}
+
+}  // namespace
+
+std::string RunSettingsProblem(TSearchKind kind, const TSettings& s, int32_t gridMaxM,
+                               int32_t gridMaxSigma) {
+  if (s.MaxM < kMinM || s.MaxM > kMaxMLimit) return OutOfRange("MaxM", s.MaxM, kMinM, kMaxMLimit);
+  if (s.MaxSigma < kMinSigma || s.MaxSigma > kMaxSigmaLimit)
+    return OutOfRange("MaxSigma", s.MaxSigma, kMinSigma, kMaxSigmaLimit);
+  if (s.Iterations < kMinIterations || s.Iterations > kMaxIterations)
+    return OutOfRange("Iterations", s.Iterations, kMinIterations, kMaxIterations);
+  if (s.TextSize < 0 || s.TextSize > kLargestTextSize)
+    return OutOfRange("TextSize", s.TextSize, 0, kLargestTextSize);
+  if (kind == kMultiKind && (s.Count < kMinCount || s.Count > kMaxCount))
+    return OutOfRange("Count", s.Count, kMinCount, kMaxCount);
+  if (kind == kApproxKind && (s.ErrorQuote < kMinErrorQuote || s.ErrorQuote > kMaxErrorQuote))
+    return OutOfRange("ErrorQuote", s.ErrorQuote, kMinErrorQuote, kMaxErrorQuote);
+  if (gridMaxM < s.MaxM || gridMaxSigma < s.MaxSigma)
+    return "Ergebnisraster passt nicht zu den Einstellungen. Durchlauf nicht gestartet.";
+  return "";
+}
+
+}  // namespace mb

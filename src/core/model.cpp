@@ -1,0 +1,47 @@
+#include "core/model.h"
+
+namespace mb {
+
+namespace {
+
+template <class Kind>
+void InitKind(TKindState<Kind>& state) {
+  const TSettings& s = state.Settings;
+  MapCellSize(s.MaxM, s.MaxSigma, state.CellWidth, state.CellHeight);
+  state.Statistics.Resize(s.MaxM, s.MaxSigma);
+  for (int32_t sigma = 2; sigma <= s.MaxSigma; ++sigma)
+    for (int32_t m = 1; m <= s.MaxM; ++m) state.Statistics(m, sigma).fill(0);
+}
+
+}  // namespace
+
+void MapCellSize(int32_t maxM, int32_t maxSigma, int32_t& width, int32_t& height) {
+  width = static_cast<int32_t>(500.0 / maxM);
+  height = static_cast<int32_t>(500.0 / (maxSigma - 1));
+  width = height = std::min(width, height);
+}
+
+void InitGlobalArrays(TModel& model, int32_t kind) {
+  switch (kind) {
+    case kSimpleKind:
+      InitKind(model.Simple);
+      break;
+    case kMultiKind:
+      InitKind(model.Multi);
+      break;
+    case kApproxKind:
+      InitKind(model.Approx);
+      break;
+    default:
+      break;
+  }
+  model.Simple.SelM = model.Simple.SelSigma = 0;
+  model.Multi.SelM = model.Multi.SelSigma = 0;
+  model.Approx.SelM = model.Approx.SelSigma = 0;
+}
+
+void TModel::InitAll() {
+  for (int32_t kind = 0; kind < 3; ++kind) InitGlobalArrays(*this, kind);
+}
+
+}  // namespace mb

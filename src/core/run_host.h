@@ -1,0 +1,41 @@
+#pragma once
+// What a benchmark run needs of the program around it. The main window, the
+// command-line front end and the tests each implement it, so all of them
+// drive the same run.
+
+#include <string>
+#include <string_view>
+
+namespace mb {
+
+class IRunHost {
+ public:
+  virtual ~IRunHost() = default;
+
+  // Cell (m, sigma) has been stored; best is its best algorithm. The host
+  // paints it and shows it at once.
+  virtual void CellFinished(int32_t m, int32_t sigma, int best) = 0;
+
+  // Lets pending events run between two cells. Returning false asks the run
+  // to end after this cell, as "Abbruch" does.
+  virtual bool ProcessEvents() = 0;
+
+  // Appends one entry to the kind's log; an entry may hold a line break ("\r\n").
+  virtual void LogLine(std::string_view line) = 0;
+
+  // A modal warning ("Warnung", one button "OK"); the run goes on after it.
+  virtual void Warning(std::string_view text) = 0;
+
+  // "Real-Time-Priority (VORSICHT!!)": read before every algorithm call.
+  virtual bool RealTime() = 0;
+  // "Statistik automatisch speichern": read at the normal end.
+  virtual bool AutoSave() = 0;
+  // "Treffer auflisten und checken": read once at the start.
+  virtual bool CheckHits() = 0;
+
+  // Saves the kind's result file under fileName (a bare name) in the data
+  // folder; reports failures itself.
+  virtual void Save(const std::string& fileName) = 0;
+};
+
+}  // namespace mb

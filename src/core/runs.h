@@ -1,0 +1,13 @@
+#pragma once
+// The benchmark runs of the search kinds over their catalogues.
+
+#include "core/model.h"
+#include "core/run_host.h"
+
+namespace mb {
+
+// The exact-search run: every enabled entry of the exact catalogue over the
+// grid of model.Simple.Settings. Sets and clears model.Running.
+void RunSimpleBenchmark(TModel& model, IRunHost& host);
+
+}  // namespace mb

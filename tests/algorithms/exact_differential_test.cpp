@@ -1,0 +1,146 @@
+// Every exact catalogue entry against the naive oracle: random texts over every
+// alphabet size the program uses (and the full byte range), worked examples,
+// and the exhaustive small space of all short texts over two letters.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "algorithms/exact_catalogue.h"
+#include "oracle.h"
+
+namespace mb {
+namespace {
+
+// Longest pattern an entry accepts; longer ones must be refused.
+int32_t LongestPattern(int entry) {
+  if (entry == 11 || entry == 12) return 32;
+  if (entry == 13) return 62;
+  return INT32_MAX;
+}
+
+class ExactEntry : public ::testing::TestWithParam<int> {
+ protected:
+  // Runs the entry and checks the contract: same hits as the oracle, the
+  // leftmost as result, or a refusal that appends nothing.
+  void Check(const std::string& text, const std::string& pattern) {
+    const int entry = GetParam();
+    TPositionList hits = {-7};  // entries only append
+    const bool ran = ExecuteSimpleAlgorithm(text, pattern, static_cast<uint8_t>(entry), &hits);
+    const bool refuses = static_cast<int32_t>(pattern.size()) > LongestPattern(entry);
+    ASSERT_EQ(ran, !refuses) << "m=" << pattern.size();
+    TPositionList expected = {-7};
+    if (ran) {
+      const TPositionList oracle = test::NaiveOccurrences(text, pattern);
+      expected.insert(expected.end(), oracle.begin(), oracle.end());
+    }
+    ASSERT_EQ(hits, expected) << "n=" << text.size() << " m=" << pattern.size();
+    // Without a list the entry must run just the same.
+    ASSERT_EQ(ExecuteSimpleAlgorithm(text, pattern, static_cast<uint8_t>(entry), nullptr), ran);
+  }
+};
+
+TEST_P(ExactEntry, WorkedExamples) {
+  Check("AAAA", "AA");
+  Check("", "A");
+  Check("AB", "ABC");
+  Check("ABCAB", "ABCAB");
+  Check("ABAB", "B");
+  Check(std::string("\x80\xff\x80\xff\x00\x01", 6), std::string("\xff\x80", 2));
+  Check(std::string("\x00\x01\x00\x01\x00", 5), std::string("\x00\x01\x00", 3));
+  Check(std::string(100, 'A'), std::string(33, 'A'));
+  Check(std::string(100, 'A'), std::string(63, 'A'));
+}
+
+TEST_P(ExactEntry, RandomTextsOverEveryAlphabet) {
+  TRandom random(20261216u + static_cast<uint32_t>(GetParam()));
+  const int32_t sigmas[] = {2, 3, 4, 8, 20, 64, 150, 151, 254, 256, 400};
+  for (int32_t sigma : sigmas) {
+    for (int round = 0; round < 40; ++round) {
+      const int32_t n = static_cast<int32_t>(random.Below(600));
+      const int32_t m = 1 + static_cast<int32_t>(random.Below(round % 4 == 0 ? 80 : 12));
+      const std::string text = test::RandomString(random, n, sigma);
+      std::string pattern = test::RandomString(random, m, sigma);
+      // Often take the pattern from the text, so that there are hits to find.
+      if (round % 2 == 1 && n >= m) pattern = text.substr(random.Below(n - m + 1), m);
+      Check(text, pattern);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+TEST_P(ExactEntry, RandomBytesIncludingZeroAndOne) {
+  TRandom random(77u + static_cast<uint32_t>(GetParam()));
+  for (int round = 0; round < 200; ++round) {
+    const int32_t n = static_cast<int32_t>(random.Below(400));
+    const int32_t m = 1 + static_cast<int32_t>(random.Below(70));
+    const std::string text = test::RandomBytes(random, n);
+    std::string pattern = test::RandomBytes(random, m);
+    if (round % 2 == 1 && n >= m) pattern = text.substr(random.Below(n - m + 1), m);
+    Check(text, pattern);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Runs of one letter and periodic texts are the worst cases of shift tables.
+TEST_P(ExactEntry, PeriodicTextsAndPatterns) {
+  for (const char* unit : {"A", "AB", "AAB", "ABAABA"}) {
+    std::string text;
+    while (text.size() < 300) text += unit;
+    for (std::size_t m = 1; m <= 70; m += 3) {
+      Check(text, text.substr(0, m));
+      Check(text, text.substr(1, m));
+      std::string broken = text.substr(0, m);
+      broken.back() = 'C';
+      Check(text, broken);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// Every text up to length 9 over {A, B} against every pattern up to length 4.
+TEST_P(ExactEntry, ExhaustiveOverTwoLetters) {
+  auto word = [](uint32_t bits, int length) {
+    std::string s;
+    for (int i = 0; i < length; ++i) s += (bits >> i & 1) ? 'B' : 'A';
+    return s;
+  };
+  for (int m = 1; m <= 4; ++m)
+    for (uint32_t p = 0; p < (1u << m); ++p)
+      for (int n = 0; n <= 9; ++n)
+        for (uint32_t t = 0; t < (1u << n); ++t) {
+          Check(word(t, n), word(p, m));
+          if (HasFatalFailure()) return;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, ExactEntry, ::testing::Range(0, kSimpleAlgorithmCount),
+                         [](const ::testing::TestParamInfo<int>& entry) {
+                           return "Entry" + std::to_string(entry.param);
+                         });
+
+TEST(ExactCatalogue, IndicesOutsideTheCatalogueDoNotRun) {
+  TPositionList hits;
+  EXPECT_FALSE(ExecuteSimpleAlgorithm("AAAA", "A", 14, &hits));
+  EXPECT_FALSE(ExecuteSimpleAlgorithm("AAAA", "A", 255, &hits));
+  EXPECT_TRUE(hits.empty());
+}
+
+TEST(ExactCatalogue, EmptyPatternIsRefused) {
+  TPositionList hits;
+  for (int entry = 0; entry < kSimpleAlgorithmCount; ++entry)
+    EXPECT_FALSE(ExecuteSimpleAlgorithm("AAAA", "", static_cast<uint8_t>(entry), &hits));
+  EXPECT_TRUE(hits.empty());
+}
+
+TEST(ExactCatalogue, Tables) {
+  EXPECT_STREQ(SimpleAlgorithmNames[1], "Naiver Algorithmus");
+  EXPECT_STREQ(SimpleAlgorithmNames[13], "BNDM");
+  EXPECT_EQ(SimpleAlgorithmColors[1], (TColor{255, 255, 255}));
+  EXPECT_EQ(SimpleAlgorithmColors[7], (TColor{166, 202, 240}));
+  EXPECT_EQ(SimpleLineColors[11], (TColor{0, 128, 0}));
+  EXPECT_EQ(SimpleMarkers[9], 2);
+}
+
+}  // namespace
+}  // namespace mb

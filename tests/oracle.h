@@ -1,0 +1,39 @@
+#pragma once
+// Test oracles and inputs shared by the algorithm tests.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/hits.h"
+#include "core/random.h"
+
+namespace mb::test {
+
+// Every start position (1-based) where pattern occurs in text; so simple it
+// is unlikely to be wrong.
+inline TPositionList NaiveOccurrences(std::string_view text, std::string_view pattern) {
+  TPositionList hits;
+  if (pattern.empty() || pattern.size() > text.size()) return hits;
+  for (std::size_t i = 0; i + pattern.size() <= text.size(); ++i)
+    if (text.substr(i, pattern.size()) == pattern) hits.push_back(static_cast<int32_t>(i + 1));
+  return hits;
+}
+
+// A random string over the alphabet of size sigma as the program draws it
+// (sigma up to 400: above 254 the codes wrap and include 0 and 1).
+inline std::string RandomString(TRandom& random, int32_t length, int32_t sigma) {
+  std::string s;
+  CreateRandomText(length, sigma, s, random);
+  return s;
+}
+
+// A random string over the full byte range 0..255 (every code, 0 and 1 included).
+inline std::string RandomBytes(TRandom& random, int32_t length) {
+  std::string s(static_cast<std::size_t>(length), '\0');
+  for (char& c : s) c = static_cast<char>(random.Below(256));
+  return s;
+}
+
+}  // namespace mb::test
