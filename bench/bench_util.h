@@ -1,0 +1,28 @@
+#pragma once
+// Shared inputs of the benchmarks: fixed seeds, so every run measures the same texts.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "core/random.h"
+
+namespace mb::bench {
+
+inline constexpr int32_t kMiB = 1 << 20;
+
+// A random text of the program's alphabet of size sigma, the same for every call with these arguments.
+inline std::string FixedText(int32_t length, int32_t sigma, uint32_t seed = 12345u) {
+  TRandom random(seed);
+  std::string text;
+  CreateRandomText(length, sigma, text, random);
+  return text;
+}
+
+// A pattern cut out of the middle of text, so there is at least one hit.
+inline std::string PatternFrom(const std::string& text, int32_t m) {
+  return text.substr(text.size() / 2, static_cast<std::size_t>(m));
+}
+
+}  // namespace mb::bench
