@@ -1,5 +1,6 @@
 #pragma once
-// Backward DAWG matching (placeholder until implemented).
+// Backward DAWG matching: entry 8 on linked node objects, entry 9 on flat
+// arrays; both build the suffix automaton of the reversed pattern at every call.
 
 #include <string_view>
 

@@ -1,7 +1,82 @@
+// Backward oracle matching (BOM): each window of m text characters is read
+// from its right end leftwards in the factor oracle of the reversed pattern.
+// The oracle accepts every factor of the reversed pattern, so a character
+// without an edge proves that no occurrence starts at or left of it, and the
+// window moves just past it. Reading the whole window means an occurrence,
+// because the only string of length m the oracle accepts is the reversed
+// pattern; the window then moves by one.
+//
+// Cost: preprocessing O(256 m) time and space (m + 1 rows of 256 edges; the
+// on-line construction itself is linear in m); search O(mn) in the worst case
+// and O(n log_sigma(m) / m) on average over random texts.
+//
+// Follows Allauzen, Crochemore and Raffinot, "Factor oracle: a suffix automaton
+// for pattern matching" (SOFSEM 1999), with the search as in Navarro and
+// Raffinot, "Flexible Pattern Matching in Strings" (2002), section 2.4.3. The
+// states carry no final marks: the search needs none.
+
 #include "algorithms/backward_oracle.h"
 
 namespace mb {
+namespace {
 
-int32_t BOMSearch(std::string_view, std::string_view, TPositionList*) { return -1; }
+constexpr std::array<int32_t, 256> kNoEdges = [] {
+  std::array<int32_t, 256> row{};
+  row.fill(-1);
+  return row;
+}();
+
+}  // namespace
+
+TBOM_Oracle BuildBOMOracle(std::string_view pattern) {
+  const auto m = static_cast<int32_t>(pattern.size());
+  TBOM_Oracle oracle(static_cast<std::size_t>(m) + 1, kNoEdges);
+  // supply[t]: the supply state of state t, -1 for the initial state.
+  TIntArray supply(static_cast<std::size_t>(m) + 1);
+  int32_t* const s = supply.data();
+  s[0] = -1;
+  // State t is extended by the letter at pattern position m - t (1-based),
+  // so the letters come in the order of the reversed pattern.
+  for (int32_t t = 0; t < m; ++t) {
+    const auto c = static_cast<uint8_t>(pattern[static_cast<std::size_t>(m - 1 - t)]);
+    oracle[t][c] = t + 1;
+    int32_t k = s[t];
+    while (k > -1 && oracle[k][c] == -1) {
+      oracle[k][c] = t + 1;
+      k = s[k];
+    }
+    s[t + 1] = k == -1 ? 0 : oracle[k][c];
+  }
+  return oracle;
+}
+
+int32_t BOMSearch(std::string_view text, std::string_view pattern, TPositionList* list) {
+  const TBOM_Oracle oracle = BuildBOMOracle(pattern);
+
+  const int32_t* const edges = oracle.data()->data();
+  const auto* const t = reinterpret_cast<const unsigned char*>(text.data());
+  const int64_t n = static_cast<int64_t>(text.size());
+  const int64_t m = static_cast<int64_t>(pattern.size());
+  int32_t first = 0;
+  int64_t pos = 0;  // the window is t[pos .. pos + m)
+  while (pos <= n - m) {
+    const unsigned char* const window = t + pos;
+    int64_t state = 0;
+    int64_t j = m;
+    while (j > 0 && state != -1) {
+      state = edges[state * 256 + window[j - 1]];
+      --j;
+    }
+    if (state == -1) {
+      pos += j + 1;  // just past the character that had no edge
+    } else {
+      ++pos;
+      const auto hit = static_cast<int32_t>(pos);
+      if (list != nullptr) list->push_back(hit);
+      if (first == 0) first = hit;
+    }
+  }
+  return first;
+}
 
 }  // namespace mb

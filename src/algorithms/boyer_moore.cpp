@@ -1,13 +1,243 @@
+// Boyer-Moore family (entries "Boyer-Moore", "Boyer-Moore (unrolled)",
+// "QuickSearch (Sunday)" and "Horspool (unrolled)").
+//
+// Each routine slides a window of m characters over the text, compares it with
+// the pattern from right to left and shifts it by tables built at every call.
+// Sources: R. S. Boyer, J S. Moore, "A fast string searching algorithm",
+// CACM 20(10), 1977 (occurrence table, good-suffix shifts, and the skip loop
+// whose table entry for the pattern's last character is a large value that
+// throws the position past the text); the strong good-suffix rule as corrected
+// in D. E. Knuth, J. H. Morris, V. R. Pratt, SIAM J. Comput. 6(2), 1977, built
+// from the border positions of the pattern's suffixes; R. N. Horspool,
+// "Practical fast searching in strings", Software - Practice and Experience
+// 10(6), 1980; D. M. Sunday, "A very fast substring search algorithm", CACM
+// 33(8), 1990.
+//
+// Cost: O(m + 256) time and space for the tables; the search is O(n * m) in
+// the worst case and sublinear on average for large alphabets.
+//
+// Deliberate deviations: after an occurrence every routine moves the window by
+// exactly one position (not by the pattern's period), and QuickSearch compares
+// the window that ends at the last text character after its loop, so it never
+// reads the character behind the text.
+
 #include "algorithms/boyer_moore.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace mb {
+namespace {
 
-int32_t BoyerMooreSearch(std::string_view, std::string_view, TPositionList*) { return -1; }
+using TByte = unsigned char;
 
-int32_t BoyerMooreUnrolledSearch(std::string_view, std::string_view, TPositionList*) { return -1; }
+const TByte* Bytes(std::string_view s) {
+  return reinterpret_cast<const TByte*>(s.data());
+}
 
-int32_t QuickSearch(std::string_view, std::string_view, TPositionList*) { return -1; }
+void Report(std::ptrdiff_t position, int32_t& first, TPositionList* list) {
+  const auto s = static_cast<int32_t>(position);
+  if (list != nullptr) list->push_back(s);
+  if (first == 0) first = s;
+}
 
-int32_t HorspoolUnrolledSearch(std::string_view, std::string_view, TPositionList*) { return -1; }
+// Fills d[0 .. m] with the strong good-suffix shifts of p[1 .. m] (stored at
+// p[0 .. m - 1]); f[1 .. m] receives the border positions: f[i] is where the
+// widest proper border of the suffix starting at i begins (m + 1 for none).
+void FillGoodSuffix(const TByte* p, std::ptrdiff_t m, int32_t* d, int32_t* f) {
+  const auto mm = static_cast<int32_t>(m);
+  std::fill(d, d + m + 1, mm);
+  f[m] = mm + 1;
+  std::ptrdiff_t i = m;
+  std::ptrdiff_t j = m + 1;
+  // Phase 1: a suffix whose border cannot be extended to the left by the
+  // character before it gives the shift that brings that border under the
+  // matched part with a different character at the mismatch.
+  do {
+    f[i] = static_cast<int32_t>(j);
+    while (j <= m && p[i - 1] != p[j - 1]) {
+      d[j] = std::min(d[j], static_cast<int32_t>(j - i));
+      j = f[j];
+    }
+    --i;
+    --j;
+  } while (i > 0);
+  // Phase 2: j = m - (width of the widest border of the pattern). Where no
+  // suffix fits, shift so that a border of the pattern meets the matched part.
+  std::ptrdiff_t a = 1;
+  while (j < m) {
+    for (std::ptrdiff_t t = a; t <= j; ++t) d[t] = std::min(d[t], static_cast<int32_t>(j));
+    a = j + 1;
+    j = f[j];
+  }
+}
+
+// Good-suffix table and border array in one block; d = data(), f = data() + m + 1.
+TIntArray GoodSuffixBlock(const TByte* p, std::ptrdiff_t m) {
+  TIntArray block(static_cast<std::size_t>(2 * (m + 1)));
+  FillGoodSuffix(p, m, block.data(), block.data() + m + 1);
+  return block;
+}
+
+// Number of pattern characters, counted from the right, that the window
+// ending at w (pointer to its last character) matches, starting after `from`
+// already matched ones; stops at m.
+std::ptrdiff_t MatchedFromRight(const TByte* last, const TByte* w, std::ptrdiff_t from,
+                                std::ptrdiff_t m) {
+  std::ptrdiff_t k = from;
+  while (k < m && last[-k] == w[-k]) ++k;
+  return k;
+}
+
+}  // namespace
+
+void BadCharTable(std::string_view pattern, TCharTable& occ) {
+  const auto m = static_cast<int32_t>(pattern.size());
+  const TByte* p = Bytes(pattern);
+  occ.fill(m);
+  for (int32_t i = 1; i <= m; ++i) occ[p[i - 1]] = m - i;
+}
+
+void HorspoolTable(std::string_view pattern, TCharTable& hs) {
+  const auto m = static_cast<int32_t>(pattern.size());
+  const TByte* p = Bytes(pattern);
+  hs.fill(m);
+  for (int32_t i = 1; i < m; ++i) hs[p[i - 1]] = m - i;
+}
+
+void QuickSearchTable(std::string_view pattern, TCharTable& qs) {
+  const auto m = static_cast<int32_t>(pattern.size());
+  const TByte* p = Bytes(pattern);
+  qs.fill(m + 1);
+  for (int32_t i = 1; i <= m; ++i) qs[p[i - 1]] = m - i + 1;
+}
+
+TIntArray GoodSuffixTable(std::string_view pattern) {
+  const auto m = static_cast<std::ptrdiff_t>(pattern.size());
+  TIntArray d(static_cast<std::size_t>(m + 1));
+  TIntArray f(static_cast<std::size_t>(m + 1));
+  FillGoodSuffix(Bytes(pattern), m, d.data(), f.data());
+  return d;
+}
+
+int32_t BoyerMooreSearch(std::string_view text, std::string_view pattern, TPositionList* list) {
+  const TByte* t = Bytes(text);
+  const TByte* p = Bytes(pattern);
+  const auto n = static_cast<std::ptrdiff_t>(text.size());
+  const auto m = static_cast<std::ptrdiff_t>(pattern.size());
+  const TIntArray block = GoodSuffixBlock(p, m);
+  const int32_t* d = block.data();
+  TCharTable occ;
+  BadCharTable(pattern, occ);
+  const TByte* last = p + m - 1;
+  int32_t first = 0;
+  std::ptrdiff_t e = m;  // text position of the window's last character
+  while (e <= n) {
+    const TByte* w = t + e - 1;
+    const std::ptrdiff_t k = MatchedFromRight(last, w, 0, m);
+    if (k == m) {
+      Report(e - m + 1, first, list);
+      ++e;
+    } else {
+      const std::ptrdiff_t bad = std::max<std::ptrdiff_t>(1, occ[w[-k]] - k);
+      e += std::max<std::ptrdiff_t>(d[m - k], bad);
+    }
+  }
+  return first;
+}
+
+int32_t BoyerMooreUnrolledSearch(std::string_view text, std::string_view pattern,
+                                 TPositionList* list) {
+  const TByte* t = Bytes(text);
+  const TByte* p = Bytes(pattern);
+  const auto n = static_cast<std::ptrdiff_t>(text.size());
+  const auto m = static_cast<std::ptrdiff_t>(pattern.size());
+  const TIntArray block = GoodSuffixBlock(p, m);
+  const int32_t* d = block.data();
+  TCharTable occ;
+  BadCharTable(pattern, occ);
+  const TByte* last = p + m - 1;
+  // The last pattern character's entry (always 0) becomes BIG: a skip step
+  // onto a candidate throws e past every position an ordinary step can reach.
+  const std::ptrdiff_t big = n + m + 1;
+  const int32_t saved = occ[*last];
+  occ[*last] = static_cast<int32_t>(big);
+  int32_t first = 0;
+  std::ptrdiff_t e = m;
+  if (e > n) return 0;
+  for (;;) {
+    do {
+      e += occ[t[e - 1]];
+    } while (e <= n);
+    if (e <= big) return first;
+    e -= big;
+    const TByte* w = t + e - 1;
+    const std::ptrdiff_t k = MatchedFromRight(last, w, 1, m);
+    if (k == m) {
+      Report(e - m + 1, first, list);
+      ++e;
+    } else {
+      const TByte c = w[-k];
+      const int32_t occurrence = c == *last ? saved : occ[c];
+      const std::ptrdiff_t bad = std::max<std::ptrdiff_t>(1, occurrence - k);
+      e += std::max<std::ptrdiff_t>(d[m - k], bad);
+    }
+    if (e > n) return first;
+  }
+}
+
+int32_t QuickSearch(std::string_view text, std::string_view pattern, TPositionList* list) {
+  const TByte* t = Bytes(text);
+  const TByte* p = Bytes(pattern);
+  const auto n = static_cast<std::ptrdiff_t>(text.size());
+  const auto m = static_cast<std::ptrdiff_t>(pattern.size());
+  TCharTable qs;
+  QuickSearchTable(pattern, qs);
+  const TByte* last = p + m - 1;
+  int32_t first = 0;
+  std::ptrdiff_t e = m;
+  // The character right of the window, t[e] (0-based), exists while e < n.
+  while (e <= n - 1) {
+    if (MatchedFromRight(last, t + e - 1, 0, m) == m) {
+      Report(e - m + 1, first, list);
+      ++e;
+    } else {
+      e += qs[t[e]];
+    }
+  }
+  if (e == n && MatchedFromRight(last, t + e - 1, 0, m) == m) Report(n - m + 1, first, list);
+  return first;
+}
+
+int32_t HorspoolUnrolledSearch(std::string_view text, std::string_view pattern,
+                               TPositionList* list) {
+  const TByte* t = Bytes(text);
+  const TByte* p = Bytes(pattern);
+  const auto n = static_cast<std::ptrdiff_t>(text.size());
+  const auto m = static_cast<std::ptrdiff_t>(pattern.size());
+  TCharTable hs;
+  HorspoolTable(pattern, hs);
+  const TByte* last = p + m - 1;
+  const std::ptrdiff_t big = n + m + 1;
+  const std::ptrdiff_t saved = hs[*last];  // Horspool's shift for a candidate window
+  hs[*last] = static_cast<int32_t>(big);
+  int32_t first = 0;
+  std::ptrdiff_t e = m;
+  if (e > n) return 0;
+  for (;;) {
+    do {
+      e += hs[t[e - 1]];
+    } while (e <= n);
+    if (e <= big) return first;
+    e -= big;
+    if (MatchedFromRight(last, t + e - 1, 1, m) == m) {
+      Report(e - m + 1, first, list);
+      ++e;
+    } else {
+      e += saved;
+    }
+    if (e > n) return first;
+  }
+}
 
 }  // namespace mb

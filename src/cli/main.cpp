@@ -1,1 +1,47 @@
-int main() { return 0; }
+// matchbench-cli: the benchmark runs, result files and single searches
+// without windows, for servers, scripts and reproducible experiments.
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "cli/args.h"
+#include "cli/commands.h"
+
+namespace {
+
+const char* const kHelp =
+    "usage: matchbench-cli COMMAND [options]\n"
+    "\n"
+    "commands:\n"
+    "  run exact      a benchmark run over the grid of alphabet sizes and\n"
+    "                 pattern lengths; prints the log and saves a result file\n"
+    "  show FILE.dpl  the settings, summary and best-algorithm map of a result file\n"
+    "  search exact   one catalogue entry on a text file and a pattern file\n"
+    "\n"
+    "'matchbench-cli COMMAND --help' describes the options of a command.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Dates in automatic file names follow the user's locale.
+  std::setlocale(LC_TIME, "");
+  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    std::fputs(kHelp, argc < 2 ? stderr : stdout);
+    return argc < 2 ? 2 : 0;
+  }
+  try {
+    const char* command = argv[1];
+    if (std::strcmp(command, "run") == 0) return mb::cli::RunCommand(argc, argv);
+    if (std::strcmp(command, "show") == 0) return mb::cli::ShowCommand(argc, argv);
+    if (std::strcmp(command, "search") == 0) return mb::cli::SearchCommand(argc, argv);
+    throw mb::cli::TUsageError(std::string("unknown command '") + command + "'");
+  } catch (const mb::cli::TUsageError& e) {
+    std::fprintf(stderr, "matchbench-cli: %s\n(see matchbench-cli --help)\n", e.what());
+    return 2;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "matchbench-cli: %s\n", e.what());
+    return 1;
+  }
+}

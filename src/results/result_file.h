@@ -16,6 +16,9 @@
 
 namespace mb {
 
+// Position of the chart scale track bar at program start.
+inline constexpr int32_t kDefaultScalePosition = 200;
+
 // Bytes of the header of a kind: 36 for the exact kind, 40 for the others.
 int32_t ResultHeaderSize(int32_t kind);
 

@@ -1,0 +1,95 @@
+#include "cli/cli_host.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <utility>
+
+#include "platform/program_folder.h"
+#include "results/result_file.h"
+
+namespace mb::cli {
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void OnInterrupt(int) { interrupted = 1; }
+
+const TSettings& SettingsOf(const TModel& model, int kind) {
+  if (kind == kMultiKind) return model.Multi.Settings;
+  if (kind == kApproxKind) return model.Approx.Settings;
+  return model.Simple.Settings;
+}
+
+}  // namespace
+
+TCliHost::TCliHost(TModel& model, int kind, bool realTime, bool checkHits, std::string outPath)
+    : model_(model),
+      kind_(kind),
+      real_time_(realTime),
+      check_hits_(checkHits),
+      out_path_(std::move(outPath)),
+      progress_(::isatty(STDERR_FILENO) == 1) {
+  const TSettings& s = SettingsOf(model, kind);
+  cells_total_ = static_cast<int64_t>(s.MaxSigma - 1) * s.MaxM;
+  interrupted = 0;
+  std::signal(SIGINT, OnInterrupt);
+}
+
+TCliHost::~TCliHost() { std::signal(SIGINT, SIG_DFL); }
+
+bool TCliHost::Interrupted() const { return interrupted != 0; }
+
+void TCliHost::ClearProgress() {
+  if (progress_shown_) std::fputs("\r\033[K", stderr);
+  progress_shown_ = false;
+}
+
+void TCliHost::CellFinished(int32_t m, int32_t sigma, int) {
+  ++cells_done_;
+  if (!progress_) return;
+  std::fprintf(stderr, "\r\033[K%lld/%lld cells (%d%%)  m=%d sigma=%d",
+               static_cast<long long>(cells_done_), static_cast<long long>(cells_total_),
+               static_cast<int>(100 * cells_done_ / (cells_total_ > 0 ? cells_total_ : 1)), m,
+               sigma);
+  std::fflush(stderr);
+  progress_shown_ = true;
+}
+
+bool TCliHost::ProcessEvents() {
+  if (interrupted == 0) return true;
+  ClearProgress();
+  std::fputs("Cancelled: the run ends after this cell; nothing is written.\n", stderr);
+  return false;
+}
+
+void TCliHost::LogLine(std::string_view line) {
+  ClearProgress();
+  // The log memo shows "\r\n" as one line break.
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t br = line.find("\r\n", start);
+    const std::string_view part = line.substr(start, br == std::string_view::npos ? br : br - start);
+    std::fwrite(part.data(), 1, part.size(), stdout);
+    std::fputc('\n', stdout);
+    if (br == std::string_view::npos) break;
+    start = br + 2;
+  }
+  std::fflush(stdout);
+}
+
+void TCliHost::Warning(std::string_view text) {
+  ClearProgress();
+  std::fprintf(stderr, "Warnung: %.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+void TCliHost::Save(const std::string& fileName) {
+  finished_ = true;
+  ClearProgress();
+  const std::string path = out_path_.empty() ? DataFolder() + fileName : out_path_;
+  save_error_ = SaveResultFile(model_, kind_, kDefaultScalePosition, path);
+  if (save_error_.empty()) saved_path_ = path;
+}
+
+}  // namespace mb::cli

@@ -1,0 +1,51 @@
+#pragma once
+// The run host of the command line: log lines to stdout, warnings to stderr,
+// a progress line on a terminal, Ctrl-C as "Abbruch", and the result file saved
+// at the end.
+
+#include <csignal>
+#include <string>
+
+#include "core/model.h"
+#include "core/run_host.h"
+
+namespace mb::cli {
+
+class TCliHost : public IRunHost {
+ public:
+  TCliHost(TModel& model, int kind, bool realTime, bool checkHits, std::string outPath);
+  ~TCliHost() override;
+
+  void CellFinished(int32_t m, int32_t sigma, int best) override;
+  bool ProcessEvents() override;
+  void LogLine(std::string_view line) override;
+  void Warning(std::string_view text) override;
+  bool RealTime() override { return real_time_; }
+  bool AutoSave() override { return true; }
+  bool CheckHits() override { return check_hits_; }
+  void Save(const std::string& fileName) override;
+
+  bool Interrupted() const;
+  bool Finished() const { return finished_; }
+  // "" or the message of a failed save.
+  const std::string& SaveError() const { return save_error_; }
+  const std::string& SavedPath() const { return saved_path_; }
+
+ private:
+  void ClearProgress();
+
+  TModel& model_;
+  int kind_;
+  bool real_time_;
+  bool check_hits_;
+  std::string out_path_;
+  bool progress_;
+  bool progress_shown_ = false;
+  int64_t cells_done_ = 0;
+  int64_t cells_total_;
+  bool finished_ = false;
+  std::string save_error_;
+  std::string saved_path_;
+};
+
+}  // namespace mb::cli

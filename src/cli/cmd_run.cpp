@@ -1,0 +1,140 @@
+// matchbench-cli run KIND: a benchmark run without windows.
+
+#include <cstdio>
+#include <sstream>
+
+#include "cli/args.h"
+#include "cli/cli_host.h"
+#include "cli/commands.h"
+#include "cli/grid_text.h"
+#include "cli/kind_table.h"
+#include "core/random.h"
+#include "core/runs.h"
+#include "results/atomic_file.h"
+
+namespace mb::cli {
+
+const char* const kRunHelp =
+    "usage: matchbench-cli run exact [options]\n"
+    "\n"
+    "Runs the benchmark of a search kind over the grid of alphabet sizes\n"
+    "sigma = 2..MAX_SIGMA and pattern lengths m = 1..MAX_M, prints the log lines\n"
+    "and the run summary, and saves the result file. A progress line goes to\n"
+    "stderr when it is a terminal. Ctrl-C ends the run after the current cell\n"
+    "and writes nothing.\n"
+    "\n"
+    "options:\n"
+    "  --max-m N            largest pattern length, 1..400 (default 20)\n"
+    "  --max-sigma N        largest alphabet size, 2..254 (default 20)\n"
+    "  --text-size SIZE     10KB, 100KB, 1MB, 10MB, 50MB or a byte count\n"
+    "                       1..52428800 (default 100KB)\n"
+    "  --iterations N       measurements per cell, 1..50 (default 5)\n"
+    "  --create-text MODE   0 new text every iteration, 1 every cell,\n"
+    "                       2 once per alphabet size (default 0)\n"
+    "  --no-check           do not collect and compare hit lists\n"
+    "  --disable I,J,...    leave out algorithms by catalogue index\n"
+    "  --realtime           raise to real-time priority around each call\n"
+    "                       (where the system permits it)\n"
+    "  --seed N             seed of the random texts, 0..4294967295\n"
+    "                       (default: from the clock)\n"
+    "  --out FILE.dpl       result file (default: the automatic name in the\n"
+    "                       folder Daten beside the program)\n"
+    "  --csv FILE           also write the grid as CSV: m, sigma, nanoseconds\n"
+    "                       per algorithm, best algorithm\n";
+
+namespace {
+
+template <class Kind>
+void Disable(TKindState<Kind>& state, const std::vector<int>& indices) {
+  for (int i : indices) state.Enabled[static_cast<std::size_t>(i)] = false;
+}
+
+}  // namespace
+
+int RunCommand(int argc, char** argv) {
+  TArgs args(argc, argv, 2);
+  if (args.Empty()) throw TUsageError("run: missing search kind (exact)");
+  const std::string word = args.Positional("search kind");
+  if (word == "--help") {
+    std::fputs(kRunHelp, stdout);
+    return 0;
+  }
+  const TCliKind* kind = FindKind(word);
+  if (kind == nullptr) throw TUsageError("run: unknown search kind '" + word + "'");
+
+  TModel model;
+  TSettings settings;
+  bool check = true, real_time = false, seeded = false;
+  uint32_t seed = 0;
+  std::vector<int> disabled;
+  std::string out, csv;
+  for (std::string opt = args.NextOption(); !opt.empty(); opt = args.NextOption()) {
+    if (opt == "--help") {
+      std::fputs(kRunHelp, stdout);
+      return 0;
+    } else if (opt == "--max-m") {
+      settings.MaxM = static_cast<int32_t>(ParseInt(opt, args.Value(opt), kMinM, kMaxMLimit));
+    } else if (opt == "--max-sigma") {
+      settings.MaxSigma =
+          static_cast<int32_t>(ParseInt(opt, args.Value(opt), kMinSigma, kMaxSigmaLimit));
+    } else if (opt == "--text-size") {
+      settings.TextSize = ParseTextSize(opt, args.Value(opt));
+    } else if (opt == "--iterations") {
+      settings.Iterations =
+          static_cast<int32_t>(ParseInt(opt, args.Value(opt), kMinIterations, kMaxIterations));
+    } else if (opt == "--create-text") {
+      settings.CreateText = static_cast<int32_t>(ParseInt(opt, args.Value(opt), 0, 2));
+    } else if (opt == "--no-check") {
+      check = false;
+    } else if (opt == "--disable") {
+      disabled = ParseIndexList(opt, args.Value(opt), static_cast<int>(kind->Names.size()));
+    } else if (opt == "--realtime") {
+      real_time = true;
+    } else if (opt == "--seed") {
+      seed = static_cast<uint32_t>(ParseInt(opt, args.Value(opt), 0, UINT32_MAX));
+      seeded = true;
+    } else if (opt == "--out") {
+      out = args.Value(opt);
+    } else if (opt == "--csv") {
+      csv = args.Value(opt);
+    } else {
+      throw TUsageError("run: unknown option " + opt);
+    }
+  }
+
+  if (seeded) RandomGenerator().Seed(seed);
+  else SeedRandomFromClock();
+  model.SearchMode = kind->Kind;
+  switch (kind->Kind) {
+    default:
+      model.Simple.Settings = settings;
+      Disable(model.Simple, disabled);
+      break;
+  }
+  InitGlobalArrays(model, kind->Kind);
+
+  TCliHost host(model, kind->Kind, real_time, check, out);
+  switch (kind->Kind) {
+    default:
+      RunSimpleBenchmark(model, host);
+      break;
+  }
+  if (host.Interrupted() || !host.Finished()) return host.Interrupted() ? 130 : 1;
+  if (!host.SaveError().empty()) {
+    std::fprintf(stderr, "%s\n", host.SaveError().c_str());
+    return 1;
+  }
+  std::fprintf(stderr, "Saved %s\n", host.SavedPath().c_str());
+  if (!csv.empty()) {
+    std::ostringstream text;
+    WriteGridCsv(text, model, kind->Kind);
+    const std::string error = WriteFileAtomically(csv, text.str());
+    if (!error.empty()) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace mb::cli

@@ -1,0 +1,31 @@
+#include "cli/kind_table.h"
+
+#include "algorithms/exact_catalogue.h"
+
+namespace mb::cli {
+
+namespace {
+
+const std::vector<TCliKind>& Kinds() {
+  static const std::vector<TCliKind> kinds = {
+      {0, "exact", "Einfache Suche",
+       std::vector<const char*>(SimpleAlgorithmNames.begin(), SimpleAlgorithmNames.end())},
+  };
+  return kinds;
+}
+
+}  // namespace
+
+const TCliKind* FindKind(const std::string& word) {
+  for (const TCliKind& k : Kinds())
+    if (word == k.Word) return &k;
+  return nullptr;
+}
+
+const TCliKind& KindInfo(int kind) {
+  for (const TCliKind& k : Kinds())
+    if (k.Kind == kind) return k;
+  return Kinds().front();
+}
+
+}  // namespace mb::cli
