@@ -64,16 +64,12 @@ std::string ApproxHitsText(const TApproxHitList* list) {
   std::string line;
   if (list == nullptr) return line;
   line.reserve(list->size() * 12);
-  char buffer[32];
+  char number[16];
   for (const TApproxTreffer& hit : *list) {
-    char* end = std::to_chars(buffer, buffer + sizeof buffer, hit.Position).ptr;
-    *end++ = ' ';
-    *end++ = '(';
-    end = std::to_chars(end, buffer + sizeof buffer, hit.Errors).ptr;
-    *end++ = ')';
-    *end++ = ',';
-    *end++ = ' ';
-    line.append(buffer, end);
+    line.append(number, std::to_chars(number, number + sizeof number, hit.Position).ptr);
+    line += " (";
+    line.append(number, std::to_chars(number, number + sizeof number, hit.Errors).ptr);
+    line += "), ";
   }
   return line;
 }

@@ -54,11 +54,11 @@ void Disable(TKindState<Kind>& state, const std::vector<int>& indices) {
 int RunCommand(int argc, char** argv) {
   TArgs args(argc, argv, 2);
   if (args.Empty()) throw TUsageError("run: missing search kind (exact)");
-  const std::string word = args.Positional("search kind");
-  if (word == "--help") {
+  if (args.PeekIsOption() && args.NextOption() == "--help") {
     std::fputs(kRunHelp, stdout);
     return 0;
   }
+  const std::string word = args.Positional("search kind");
   const TCliKind* kind = FindKind(word);
   if (kind == nullptr) throw TUsageError("run: unknown search kind '" + word + "'");
 

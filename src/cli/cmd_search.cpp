@@ -75,11 +75,11 @@ int64_t MedianTime(int64_t repeat, Fn&& fn) {
 int SearchCommand(int argc, char** argv) {
   TArgs args(argc, argv, 2);
   if (args.Empty()) throw TUsageError("search: missing search kind (exact)");
-  const std::string word = args.Positional("search kind");
-  if (word == "--help") {
+  if (args.PeekIsOption() && args.NextOption() == "--help") {
     std::fputs(kSearchHelp, stdout);
     return 0;
   }
+  const std::string word = args.Positional("search kind");
   const TCliKind* kind = FindKind(word);
   if (kind == nullptr) throw TUsageError("search: unknown search kind '" + word + "'");
 

@@ -1,0 +1,221 @@
+// matchbench-cli end to end: the real executable, its output and exit statuses.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace mb {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("mb_cli_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+  }
+
+  // Starts matchbench-cli with args; stdout and stderr go to files.
+  pid_t Start(const std::vector<std::string>& args) const {
+    std::vector<std::string> all = {MB_CLI_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, Path("stdout").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, Path("stderr").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    EXPECT_EQ(posix_spawn(&pid, MB_CLI_PATH, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+  }
+
+  Result Wait(pid_t pid) const {
+    Result r;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    r.out = Slurp(Path("stdout"));
+    r.err = Slurp(Path("stderr"));
+    return r;
+  }
+
+  Result Run(const std::vector<std::string>& args) const { return Wait(Start(args)); }
+
+  fs::path dir_;
+};
+
+TEST_F(Cli, HelpDescribesEveryCommand) {
+  Result r = Run({"--help"});
+  EXPECT_EQ(r.status, 0);
+  for (const char* word : {"run exact", "show", "search exact"})
+    EXPECT_NE(r.out.find(word), std::string::npos) << word;
+  r = Run({"run", "exact", "--help"});
+  EXPECT_EQ(r.status, 0);
+  for (const char* option : {"--max-m", "--max-sigma", "--text-size", "--iterations",
+                             "--create-text", "--no-check", "--disable", "--realtime", "--seed",
+                             "--out", "--csv"})
+    EXPECT_NE(r.out.find(option), std::string::npos) << option;
+  EXPECT_EQ(Run({"search", "--help"}).status, 0);
+  EXPECT_EQ(Run({"show", "--help"}).status, 0);
+}
+
+TEST_F(Cli, RunWritesTheResultFileThatShowReadsBack) {
+  const std::string dpl = Path("x.dpl"), csv = Path("x.csv");
+  Result r = Run({"run", "exact", "--max-m", "3", "--max-sigma", "4", "--iterations", "2", "--seed",
+                  "7", "--out", dpl, "--csv", csv});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(fs::file_size(dpl), 36u + 3 * 3 * 14 * 8);
+  EXPECT_EQ(r.out.find("hat falsches Ergebnis"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Ben\u00f6tigte Zeit: "), std::string::npos);
+  EXPECT_NE(r.out.find("\nDurchsuchter Text: 2 MiB; \n"), std::string::npos) << r.out;
+
+  const std::string lines = Slurp(csv);
+  EXPECT_EQ(lines.rfind("m,sigma,Pos,Naiver Algorithmus,", 0), 0u) << lines;
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1 + 3 * 3);
+
+  r = Run({"show", dpl});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Search kind:  0 (Einfache Suche)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("MaxM:         3\nMaxSigma:     4\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("sigma   4 | "), std::string::npos);
+  EXPECT_NE(r.out.find("Durchsuchter Text: 2 MiB; "), std::string::npos);
+
+  r = Run({"show", dpl, "--csv"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, lines);
+}
+
+TEST_F(Cli, UsageErrorsNameTheOptionAndWriteNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const std::string out = Path("never.dpl");
+  const Case cases[] = {
+      {{"run", "exact", "--max-m", "401", "--out", out}, "--max-m expects a whole number in 1..400"},
+      {{"run", "exact", "--max-sigma", "1", "--out", out}, "--max-sigma expects a whole number in 2..254"},
+      {{"run", "exact", "--iterations", "x", "--out", out}, "--iterations"},
+      {{"run", "exact", "--text-size", "2GB", "--out", out}, "--text-size"},
+      {{"run", "exact", "--disable", "3,14", "--out", out}, "--disable expects a whole number in 0..13"},
+      {{"run", "exact", "--bogus", "--out", out}, "unknown option --bogus"},
+      {{"run", "sideways"}, "unknown search kind"},
+      {{"frobnicate"}, "unknown command"},
+      {{"search", "exact", "--algorithm", "14", "--text", out, "--pattern", out}, "0..13"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(out));
+  }
+}
+
+TEST_F(Cli, ShowRefusesFilesTheReaderRefuses) {
+  Write("short.dpl", "ab");
+  Write("huge.dpl", std::string("\0\0\0\0\xff\xff\xff\x7f\x14\0\0\0", 12));
+  struct Case {
+    const char* name;
+    const char* message;
+  };
+  for (const Case c : {Case{"short.dpl", "Keine Datei zur einfachen Mustersuche"},
+                       Case{"huge.dpl", "MaxM=2147483647"},
+                       Case{"absent.dpl", "kann nicht ge\u00f6ffnet werden"}}) {
+    const Result r = Run({"show", Path(c.name)});
+    EXPECT_EQ(r.status, 2) << c.name;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(Cli, SearchPrintsEveryHit) {
+  Write("text", "AAAA");
+  Write("pattern", "AA");
+  for (const char* entry : {"0", "1"}) {
+    const Result r = Run({"search", "exact", "--algorithm", entry, "--text", Path("text"),
+                          "--pattern", Path("pattern")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "1\n2\n3\n");
+  }
+  // Any byte values, zero included.
+  Write("text", std::string("\0\xff\0\xff\0", 5));
+  Write("pattern", std::string("\0\xff", 2));
+  Result r = Run({"search", "exact", "--algorithm", "1", "--text", Path("text"), "--pattern",
+                  Path("pattern"), "--repeat", "5"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "1\n3\n");
+  EXPECT_EQ(r.err.rfind("time_ns: ", 0), 0u) << r.err;
+}
+
+TEST_F(Cli, SearchExitStatuses) {
+  Write("text", std::string(100, 'A'));
+  Write("long", std::string(33, 'A'));
+  Write("empty", "");
+  Result r = Run({"search", "exact", "--algorithm", "11", "--text", Path("text"), "--pattern",
+                  Path("long")});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.err.find("Shift-Or"), std::string::npos) << r.err;
+  r = Run({"search", "exact", "--algorithm", "0", "--text", Path("text"), "--pattern",
+           Path("empty")});
+  EXPECT_EQ(r.status, 3);
+  r = Run({"search", "exact", "--algorithm", "0", "--text", Path("absent"), "--pattern",
+           Path("long")});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("kann nicht ge\u00f6ffnet werden"), std::string::npos);
+}
+
+TEST_F(Cli, InterruptEndsTheRunAfterTheCellAndWritesNothing) {
+  const std::string dpl = Path("x.dpl");
+  const pid_t pid = Start({"run", "exact", "--max-m", "400", "--max-sigma", "254", "--text-size",
+                           "10KB", "--iterations", "50", "--out", dpl});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ::kill(pid, SIGINT);
+  const Result r = Wait(pid);
+  EXPECT_EQ(r.status, 130) << r.err;
+  EXPECT_FALSE(fs::exists(dpl));
+  EXPECT_EQ(r.out.find("Ben\u00f6tigte Zeit"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace mb
