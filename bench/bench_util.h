@@ -12,7 +12,8 @@ namespace mb::bench {
 
 inline constexpr int32_t kMiB = 1 << 20;
 
-// A random text of the program's alphabet of size sigma, the same for every call with these arguments.
+// A random text of the program's alphabet of size sigma, the same for every call with these
+// arguments.
 inline std::string FixedText(int32_t length, int32_t sigma, uint32_t seed = 12345u) {
   TRandom random(seed);
   std::string text;

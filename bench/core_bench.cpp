@@ -21,7 +21,10 @@ void BM_CreateRandomText(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * length);
 }
-BENCHMARK(BM_CreateRandomText)->Args({52428800, 2})->Args({52428800, 254})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateRandomText)
+    ->Args({52428800, 2})
+    ->Args({52428800, 254})
+    ->Unit(benchmark::kMillisecond);
 
 // Entry 0 (the library's substring search) and entry 1 (naive) on 10 MiB,
 // one call including the walk over all hits.
@@ -39,7 +42,8 @@ void BM_ExactEntry(benchmark::State& state) {
     state.SkipWithError("hit lists differ from the naive search");
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(ExecuteSimpleAlgorithm(text, pattern, entry, nullptr));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ExecuteSimpleAlgorithm(text, pattern, entry, nullptr));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
   state.counters["hits"] = static_cast<double>(hits.size());
 }

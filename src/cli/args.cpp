@@ -48,8 +48,8 @@ int32_t ParseTextSize(const std::string& option, const std::string& text) {
   static const struct {
     const char* name;
     int32_t bytes;
-  } kNames[] = {{"10KB", 10240}, {"100KB", 102400}, {"1MB", 1048576}, {"10MB", 10485760},
-                {"50MB", 52428800}};
+  } kNames[] = {
+      {"10KB", 10240}, {"100KB", 102400}, {"1MB", 1048576}, {"10MB", 10485760}, {"50MB", 52428800}};
   for (const auto& n : kNames)
     if (text == n.name) return n.bytes;
   if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos)

@@ -14,7 +14,9 @@ namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
 
-extern "C" void OnInterrupt(int) { interrupted = 1; }
+extern "C" void OnInterrupt(int) {
+  interrupted = 1;
+}
 
 const TSettings& SettingsOf(const TModel& model, int kind) {
   if (kind == kMultiKind) return model.Multi.Settings;
@@ -37,9 +39,13 @@ TCliHost::TCliHost(TModel& model, int kind, bool realTime, bool checkHits, std::
   std::signal(SIGINT, OnInterrupt);
 }
 
-TCliHost::~TCliHost() { std::signal(SIGINT, SIG_DFL); }
+TCliHost::~TCliHost() {
+  std::signal(SIGINT, SIG_DFL);
+}
 
-bool TCliHost::Interrupted() const { return interrupted != 0; }
+bool TCliHost::Interrupted() const {
+  return interrupted != 0;
+}
 
 void TCliHost::ClearProgress() {
   if (progress_shown_) std::fputs("\r\033[K", stderr);
@@ -70,7 +76,8 @@ void TCliHost::LogLine(std::string_view line) {
   std::size_t start = 0;
   while (true) {
     const std::size_t br = line.find("\r\n", start);
-    const std::string_view part = line.substr(start, br == std::string_view::npos ? br : br - start);
+    const std::string_view part =
+        line.substr(start, br == std::string_view::npos ? br : br - start);
     std::fwrite(part.data(), 1, part.size(), stdout);
     std::fputc('\n', stdout);
     if (br == std::string_view::npos) break;

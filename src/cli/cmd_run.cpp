@@ -102,8 +102,10 @@ int RunCommand(int argc, char** argv) {
     }
   }
 
-  if (seeded) RandomGenerator().Seed(seed);
-  else SeedRandomFromClock();
+  if (seeded)
+    RandomGenerator().Seed(seed);
+  else
+    SeedRandomFromClock();
   model.SearchMode = kind->Kind;
   switch (kind->Kind) {
     default:

@@ -39,11 +39,13 @@ int ShowCommand(int argc, char** argv) {
   const std::string path = args.Positional("result file");
   bool csv = false;
   for (std::string opt = args.NextOption(); !opt.empty(); opt = args.NextOption()) {
-    if (opt == "--csv") csv = true;
+    if (opt == "--csv")
+      csv = true;
     else if (opt == "--help") {
       std::fputs(kShowHelp, stdout);
       return 0;
-    } else throw TUsageError("show: unknown option " + opt);
+    } else
+      throw TUsageError("show: unknown option " + opt);
   }
 
   std::string bytes;
@@ -53,10 +55,10 @@ int ShowCommand(int argc, char** argv) {
   if (error.empty()) {
     int32_t kind = 0;
     if (bytes.size() >= 4) {
-      kind = static_cast<int32_t>(static_cast<unsigned char>(bytes[0]) |
-                                  static_cast<unsigned char>(bytes[1]) << 8 |
-                                  static_cast<unsigned char>(bytes[2]) << 16 |
-                                  static_cast<uint32_t>(static_cast<unsigned char>(bytes[3])) << 24);
+      kind = static_cast<int32_t>(
+          static_cast<unsigned char>(bytes[0]) | static_cast<unsigned char>(bytes[1]) << 8 |
+          static_cast<unsigned char>(bytes[2]) << 16 |
+          static_cast<uint32_t>(static_cast<unsigned char>(bytes[3])) << 24);
       if (kind < 0 || kind > 2) kind = 0;  // refused below as a file of no known kind
     }
     TModel model;

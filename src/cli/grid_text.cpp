@@ -33,9 +33,12 @@ void ForEachCell(const TKindState<Kind>& state, Visit&& visit) {
 
 template <class Visit>
 void ForEachCell(const TModel& model, int kind, Visit&& visit) {
-  if (kind == kMultiKind) ForEachCell(model.Multi, visit);
-  else if (kind == kApproxKind) ForEachCell(model.Approx, visit);
-  else ForEachCell(model.Simple, visit);
+  if (kind == kMultiKind)
+    ForEachCell(model.Multi, visit);
+  else if (kind == kApproxKind)
+    ForEachCell(model.Approx, visit);
+  else
+    ForEachCell(model.Simple, visit);
 }
 
 const TSettings& SettingsOf(const TModel& model, int kind) {
@@ -51,22 +54,22 @@ void WriteGridCsv(std::ostream& out, const TModel& model, int kind) {
   out << "m,sigma";
   for (const char* name : info.Names) out << ',' << CsvField(name);
   out << ",best\n";
-  ForEachCell(model, kind, [&](int32_t m, int32_t sigma, const std::vector<int64_t>& times,
-                               int best, bool) {
-    out << m << ',' << sigma;
-    for (int64_t t : times) out << ',' << t;
-    out << ',' << CsvField(info.Names[static_cast<std::size_t>(best)]) << '\n';
-  });
+  ForEachCell(model, kind,
+              [&](int32_t m, int32_t sigma, const std::vector<int64_t>& times, int best, bool) {
+                out << m << ',' << sigma;
+                for (int64_t t : times) out << ',' << t;
+                out << ',' << CsvField(info.Names[static_cast<std::size_t>(best)]) << '\n';
+              });
 }
 
 void WriteGridMap(std::ostream& out, const TModel& model, int kind) {
   const TCliKind& info = KindInfo(kind);
   const TSettings& s = SettingsOf(model, kind);
   std::vector<std::string> rows(static_cast<std::size_t>(s.MaxSigma + 1));
-  ForEachCell(model, kind, [&](int32_t, int32_t sigma, const std::vector<int64_t>&, int best,
-                               bool measured) {
-    rows[static_cast<std::size_t>(sigma)] += measured ? kSymbols[best] : '.';
-  });
+  ForEachCell(model, kind,
+              [&](int32_t, int32_t sigma, const std::vector<int64_t>&, int best, bool measured) {
+                rows[static_cast<std::size_t>(sigma)] += measured ? kSymbols[best] : '.';
+              });
   char label[32];
   for (int32_t sigma = s.MaxSigma; sigma >= 2; --sigma) {
     std::snprintf(label, sizeof label, "sigma %3d | ", sigma);

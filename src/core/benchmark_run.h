@@ -93,8 +93,8 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
             reference_index = static_cast<int>(i);
           } else if (!Policy::Equal(list, &reference)) {
             host.LogLine(WrongResultLine(names[i], m, sigma));
-            host.LogLine(HitCountLine(names[reference_index], reference.size(), names[i],
-                                      list->size()));
+            host.LogLine(
+                HitCountLine(names[reference_index], reference.size(), names[i], list->size()));
             Policy::MoreMismatchLines(host, c, reference, *list);
           }
         }

@@ -12,7 +12,9 @@ bool EqualLists(const std::vector<T>* a, const std::vector<T>* b) {
 
 }  // namespace
 
-bool CompareHitLists(const TPositionList* a, const TPositionList* b) { return EqualLists(a, b); }
+bool CompareHitLists(const TPositionList* a, const TPositionList* b) {
+  return EqualLists(a, b);
+}
 
 bool CompareMultiHitLists(const TMultiHitList* a, const TMultiHitList* b) {
   return EqualLists(a, b);

@@ -67,13 +67,13 @@ using TApproxStatistics = TGrid<TApproxKind>;
 // Everything the model keeps for one search kind.
 template <class Kind>
 struct TKindState {
-  TSettings Settings;                // the settings in force
-  TGrid<Kind> Statistics;            // the result grid
-  int64_t RunTime = 0;               // milliseconds of the last complete run or loaded file
+  TSettings Settings;                 // the settings in force
+  TGrid<Kind> Statistics;             // the result grid
+  int64_t RunTime = 0;                // milliseconds of the last complete run or loaded file
   std::array<bool, Kind::N> Enabled;  // algorithm takes part in runs and in the best choice
-  int32_t CellWidth = 0;             // map cell size in pixels
+  int32_t CellWidth = 0;              // map cell size in pixels
   int32_t CellHeight = 0;
-  int32_t SelM = 0;                  // cell selected for the chart; 0 = none
+  int32_t SelM = 0;  // cell selected for the chart; 0 = none
   int32_t SelSigma = 0;
 
   TKindState() { Enabled.fill(true); }
@@ -89,9 +89,7 @@ struct TModel {
   int32_t SearchMode = 0;  // kind of the active main page
   bool Running = false;    // a benchmark run is under way
 
-  TModel() {
-    InitAll();
-  }
+  TModel() { InitAll(); }
 
   template <class Kind>
   TKindState<Kind>& State();
@@ -101,11 +99,17 @@ struct TModel {
 };
 
 template <>
-inline TKindState<TSimpleKind>& TModel::State<TSimpleKind>() { return Simple; }
+inline TKindState<TSimpleKind>& TModel::State<TSimpleKind>() {
+  return Simple;
+}
 template <>
-inline TKindState<TMultiKind>& TModel::State<TMultiKind>() { return Multi; }
+inline TKindState<TMultiKind>& TModel::State<TMultiKind>() {
+  return Multi;
+}
 template <>
-inline TKindState<TApproxKind>& TModel::State<TApproxKind>() { return Approx; }
+inline TKindState<TApproxKind>& TModel::State<TApproxKind>() {
+  return Approx;
+}
 
 // Sizes and clears the grid of kind (0, 1, 2), computes its map cell size and
 // resets the selected cells of all kinds; any other kind only resets the
@@ -141,7 +145,9 @@ int KindBestAlgorithm(const TTimeRow<Kind>& row, const std::array<bool, Kind::N>
   return best;
 }
 
-inline int64_t AverageTime(const TTimesArray& t, int a) { return KindAverageTime<TSimpleKind>(t, a); }
+inline int64_t AverageTime(const TTimesArray& t, int a) {
+  return KindAverageTime<TSimpleKind>(t, a);
+}
 inline int64_t MultiAverageTime(const TMultiTimesArray& t, int a) {
   return KindAverageTime<TMultiKind>(t, a);
 }

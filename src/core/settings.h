@@ -8,13 +8,13 @@ namespace mb {
 // All fields are 32-bit signed. Count is used by the multi-pattern kind only,
 // ErrorQuote by the approximate kind only.
 struct TSettings {
-  int32_t Iterations = 5;      // measurements per grid cell, 1..50
-  int32_t TextSize = 102400;   // bytes of the random text
-  int32_t MaxSigma = 20;       // largest alphabet size, 2..254
-  int32_t MaxM = 20;           // largest pattern length, 1..400
-  int32_t Count = 5;           // patterns per pattern set, 2..10000
-  int32_t ErrorQuote = 30;     // errors in percent of the pattern length, 1..90
-  int32_t CreateText = 0;      // create-text mode, 0..2
+  int32_t Iterations = 5;     // measurements per grid cell, 1..50
+  int32_t TextSize = 102400;  // bytes of the random text
+  int32_t MaxSigma = 20;      // largest alphabet size, 2..254
+  int32_t MaxM = 20;          // largest pattern length, 1..400
+  int32_t Count = 5;          // patterns per pattern set, 2..10000
+  int32_t ErrorQuote = 30;    // errors in percent of the pattern length, 1..90
+  int32_t CreateText = 0;     // create-text mode, 0..2
   friend bool operator==(const TSettings&, const TSettings&) = default;
 };
 
@@ -46,7 +46,7 @@ inline int ItemOfTextSize(int32_t size) {
 }
 
 // Item texts of the create-text combo boxes, for modes 0..2.
-inline constexpr const char* kCreateTextItems[3] = {
-    "Bei jeder Iteration", "Bei jedem neuen Muster", "Nur einmal pro Alphabetgr\u00f6\u00dfe"};
+inline constexpr const char* kCreateTextItems[3] = {"Bei jeder Iteration", "Bei jedem neuen Muster",
+                                                    "Nur einmal pro Alphabetgr\u00f6\u00dfe"};
 
 }  // namespace mb

@@ -11,6 +11,8 @@ void InsertSorted(TIntArray& list, int32_t value) {
   list.insert(at, value);
 }
 
-int32_t MedianOf(const TIntArray& list) { return list.empty() ? 0 : list[list.size() / 2]; }
+int32_t MedianOf(const TIntArray& list) {
+  return list.empty() ? 0 : list[list.size() / 2];
+}
 
 }  // namespace mb

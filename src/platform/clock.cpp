@@ -12,7 +12,9 @@ int64_t PerformanceFrequency() {
   return static_cast<int64_t>(Clock::period::den / Clock::period::num);
 }
 
-int64_t PerformanceCounter() { return Clock::now().time_since_epoch().count(); }
+int64_t PerformanceCounter() {
+  return Clock::now().time_since_epoch().count();
+}
 
 int64_t TickCount() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())

@@ -14,6 +14,8 @@ std::string ProgramFolder() {
   return folder;
 }
 
-std::string DataFolder() { return ProgramFolder() + "Daten/"; }
+std::string DataFolder() {
+  return ProgramFolder() + "Daten/";
+}
 
 }  // namespace mb

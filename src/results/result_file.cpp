@@ -20,7 +20,9 @@ std::vector<TField> HeaderFields(int32_t kind) {
           TField::Extra, TField::Scale, TField::RunTime,  TField::CreateText};
 }
 
-int AlgorithmCount(int32_t kind) { return kAlgorithmCount[static_cast<std::size_t>(kind)]; }
+int AlgorithmCount(int32_t kind) {
+  return kAlgorithmCount[static_cast<std::size_t>(kind)];
+}
 
 const TSettings& SettingsOf(const TModel& model, int32_t kind) {
   if (kind == kMultiKind) return model.Multi.Settings;
@@ -72,7 +74,9 @@ constexpr int32_t kLargestHeader = 40;
 
 }  // namespace
 
-int32_t ResultHeaderSize(int32_t kind) { return kind == kSimpleKind ? 36 : 40; }
+int32_t ResultHeaderSize(int32_t kind) {
+  return kind == kSimpleKind ? 36 : 40;
+}
 
 int64_t ResultFileSize(int32_t kind, int32_t maxM, int32_t maxSigma) {
   return ResultHeaderSize(kind) +
@@ -85,17 +89,33 @@ std::string ResultFileBytes(const TModel& model, int32_t kind, int32_t scalePosi
   out.reserve(static_cast<std::size_t>(ResultFileSize(kind, s.MaxM, s.MaxSigma)));
   for (TField f : HeaderFields(kind)) {
     switch (f) {
-      case TField::Kind: Put(out, static_cast<uint32_t>(kind), 4); break;
-      case TField::MaxM: Put(out, static_cast<uint32_t>(s.MaxM), 4); break;
-      case TField::MaxSigma: Put(out, static_cast<uint32_t>(s.MaxSigma), 4); break;
-      case TField::TextSize: Put(out, static_cast<uint32_t>(s.TextSize), 4); break;
-      case TField::Iterations: Put(out, static_cast<uint32_t>(s.Iterations), 4); break;
+      case TField::Kind:
+        Put(out, static_cast<uint32_t>(kind), 4);
+        break;
+      case TField::MaxM:
+        Put(out, static_cast<uint32_t>(s.MaxM), 4);
+        break;
+      case TField::MaxSigma:
+        Put(out, static_cast<uint32_t>(s.MaxSigma), 4);
+        break;
+      case TField::TextSize:
+        Put(out, static_cast<uint32_t>(s.TextSize), 4);
+        break;
+      case TField::Iterations:
+        Put(out, static_cast<uint32_t>(s.Iterations), 4);
+        break;
       case TField::Extra:
         Put(out, static_cast<uint32_t>(kind == kApproxKind ? s.ErrorQuote : s.Count), 4);
         break;
-      case TField::Scale: Put(out, static_cast<uint32_t>(scalePosition), 4); break;
-      case TField::RunTime: Put(out, static_cast<uint64_t>(RunTimeOf(model, kind)), 8); break;
-      case TField::CreateText: Put(out, static_cast<uint32_t>(s.CreateText), 4); break;
+      case TField::Scale:
+        Put(out, static_cast<uint32_t>(scalePosition), 4);
+        break;
+      case TField::RunTime:
+        Put(out, static_cast<uint64_t>(RunTimeOf(model, kind)), 8);
+        break;
+      case TField::CreateText:
+        Put(out, static_cast<uint32_t>(s.CreateText), 4);
+        break;
     }
   }
   if (kind == kSimpleKind) PutGrid(out, model.Simple);
@@ -132,15 +152,32 @@ std::string ParseResultFile(const std::string& bytes, int32_t kind, const TModel
     if (Get(bytes, offset, width, v)) {
       const auto i32 = static_cast<int32_t>(static_cast<uint32_t>(v));
       switch (f) {
-        case TField::Kind: break;
-        case TField::MaxM: d.Settings.MaxM = i32; break;
-        case TField::MaxSigma: d.Settings.MaxSigma = i32; break;
-        case TField::TextSize: d.Settings.TextSize = i32; break;
-        case TField::Iterations: d.Settings.Iterations = i32; break;
-        case TField::Extra: ExtraField(d.Settings, kind) = i32; break;
-        case TField::Scale: d.ScalePosition = i32; break;
-        case TField::RunTime: d.RunTime = static_cast<int64_t>(v); break;
-        case TField::CreateText: d.Settings.CreateText = i32; break;
+        case TField::Kind:
+          break;
+        case TField::MaxM:
+          d.Settings.MaxM = i32;
+          break;
+        case TField::MaxSigma:
+          d.Settings.MaxSigma = i32;
+          break;
+        case TField::TextSize:
+          d.Settings.TextSize = i32;
+          break;
+        case TField::Iterations:
+          d.Settings.Iterations = i32;
+          break;
+        case TField::Extra:
+          ExtraField(d.Settings, kind) = i32;
+          break;
+        case TField::Scale:
+          d.ScalePosition = i32;
+          break;
+        case TField::RunTime:
+          d.RunTime = static_cast<int64_t>(v);
+          break;
+        case TField::CreateText:
+          d.Settings.CreateText = i32;
+          break;
       }
     }
     offset += static_cast<std::size_t>(width);
@@ -157,7 +194,8 @@ std::string ParseResultFile(const std::string& bytes, int32_t kind, const TModel
     return message;
   }
 
-  const std::size_t entries = static_cast<std::size_t>(s.MaxSigma - 1) * s.MaxM * AlgorithmCount(kind);
+  const std::size_t entries =
+      static_cast<std::size_t>(s.MaxSigma - 1) * s.MaxM * AlgorithmCount(kind);
   d.Grid.assign(entries, 0);
   for (std::size_t i = 0; i < entries; ++i) {
     if (!Get(bytes, offset + 8 * i, 8, v)) break;

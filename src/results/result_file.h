@@ -44,7 +44,7 @@ inline std::string SaveApproxData(const TModel& model, int32_t scale, const std:
 // A file read as a file of one kind, not yet applied to the model.
 struct TResultData {
   int32_t Kind = 0;
-  TSettings Settings;      // fields the file does not hold completely keep their old values
+  TSettings Settings;  // fields the file does not hold completely keep their old values
   int32_t ScalePosition = 0;
   int64_t RunTime = 0;
   std::vector<int64_t> Grid;  // in file order; entries the file does not hold are 0

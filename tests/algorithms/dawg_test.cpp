@@ -85,6 +85,28 @@ TEST(NodeQueue, FirstInFirstOutAndRestartsAfterRunningEmpty) {
   EXPECT_EQ(queue.Dequeue(), nullptr);
 }
 
+TEST(NodeList, KeepsOrderAndAddressesAcrossBlocks) {
+  TNodeList list;
+  list.Reserve(3);
+  std::vector<TNode*> added;
+  for (int32_t k = 0; k < 100; ++k) {  // far past the reservation: several blocks
+    TNode* node = list.Add();
+    node->Number = k;
+    if (k % 7 == 0) node->Outputs = std::make_unique<TIntArray>(TIntArray{k});
+    added.push_back(node);
+  }
+  ASSERT_EQ(list.Count(), 100u);
+  for (int32_t k = 0; k < 100; ++k) {
+    ASSERT_EQ(list[k], added[k]);
+    ASSERT_EQ(list[k]->Number, k);
+    ASSERT_EQ(list[k]->GetTransition(0), nullptr);
+  }
+  list.Clear();
+  EXPECT_TRUE(list.Empty());
+  list.Reserve(2);
+  EXPECT_EQ(list.Add()->Number, 0);
+}
+
 // Either form of the automaton in one comparable shape, states by number.
 struct TShape {
   std::vector<int32_t> Depths;
@@ -98,8 +120,8 @@ struct TShape {
 
 TShape ShapeOf(const TDawg& dawg) {
   std::vector<const TNode*> nodes = {dawg.Root.get()};
-  for (const auto& node : dawg.Nodes) nodes.push_back(node.get());
-  EXPECT_EQ(dawg.NodeCount, static_cast<int32_t>(dawg.Nodes.size()));
+  for (TNode* node : dawg.Nodes) nodes.push_back(node);
+  EXPECT_EQ(dawg.NodeCount, static_cast<int32_t>(dawg.Nodes.Count()));
   EXPECT_EQ(dawg.Last, dawg.Root.get());
   TShape shape;
   for (std::size_t k = 0; k < nodes.size(); ++k) {
@@ -185,7 +207,7 @@ TEST(Dawg, ClearLeavesAFreshRoot) {
   TDawg dawg;
   dawg.Build("ABB");
   dawg.Clear();
-  EXPECT_TRUE(dawg.Nodes.empty());
+  EXPECT_TRUE(dawg.Nodes.Empty());
   EXPECT_EQ(dawg.NodeCount, 0);
   EXPECT_EQ(dawg.Last, dawg.Root.get());
   EXPECT_FALSE(dawg.Root->Terminal);

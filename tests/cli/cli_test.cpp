@@ -1,21 +1,20 @@
 // matchbench-cli end to end: the real executable, its output and exit statuses.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "temp_dir.h"
 
 extern char** environ;
 
@@ -29,30 +28,8 @@ struct Result {
   std::string out, err;
 };
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class Cli : public ::testing::Test {
+class Cli : public test::TempDirTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("mb_cli_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
-  }
-
   // Starts matchbench-cli with args; stdout and stderr go to files.
   pid_t Start(const std::vector<std::string>& args) const {
     std::vector<std::string> all = {MB_CLI_PATH};
@@ -83,8 +60,6 @@ class Cli : public ::testing::Test {
   }
 
   Result Run(const std::vector<std::string>& args) const { return Wait(Start(args)); }
-
-  fs::path dir_;
 };
 
 TEST_F(Cli, HelpDescribesEveryCommand) {
@@ -94,9 +69,9 @@ TEST_F(Cli, HelpDescribesEveryCommand) {
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
   r = Run({"run", "exact", "--help"});
   EXPECT_EQ(r.status, 0);
-  for (const char* option : {"--max-m", "--max-sigma", "--text-size", "--iterations",
-                             "--create-text", "--no-check", "--disable", "--realtime", "--seed",
-                             "--out", "--csv"})
+  for (const char* option :
+       {"--max-m", "--max-sigma", "--text-size", "--iterations", "--create-text", "--no-check",
+        "--disable", "--realtime", "--seed", "--out", "--csv"})
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   EXPECT_EQ(Run({"search", "--help"}).status, 0);
   EXPECT_EQ(Run({"show", "--help"}).status, 0);
@@ -135,11 +110,14 @@ TEST_F(Cli, UsageErrorsNameTheOptionAndWriteNothing) {
   };
   const std::string out = Path("never.dpl");
   const Case cases[] = {
-      {{"run", "exact", "--max-m", "401", "--out", out}, "--max-m expects a whole number in 1..400"},
-      {{"run", "exact", "--max-sigma", "1", "--out", out}, "--max-sigma expects a whole number in 2..254"},
+      {{"run", "exact", "--max-m", "401", "--out", out},
+       "--max-m expects a whole number in 1..400"},
+      {{"run", "exact", "--max-sigma", "1", "--out", out},
+       "--max-sigma expects a whole number in 2..254"},
       {{"run", "exact", "--iterations", "x", "--out", out}, "--iterations"},
       {{"run", "exact", "--text-size", "2GB", "--out", out}, "--text-size"},
-      {{"run", "exact", "--disable", "3,14", "--out", out}, "--disable expects a whole number in 0..13"},
+      {{"run", "exact", "--disable", "3,14", "--out", out},
+       "--disable expects a whole number in 0..13"},
       {{"run", "exact", "--bogus", "--out", out}, "unknown option --bogus"},
       {{"run", "sideways"}, "unknown search kind"},
       {{"frobnicate"}, "unknown command"},
@@ -192,15 +170,15 @@ TEST_F(Cli, SearchExitStatuses) {
   Write("text", std::string(100, 'A'));
   Write("long", std::string(33, 'A'));
   Write("empty", "");
-  Result r = Run({"search", "exact", "--algorithm", "11", "--text", Path("text"), "--pattern",
-                  Path("long")});
+  Result r = Run(
+      {"search", "exact", "--algorithm", "11", "--text", Path("text"), "--pattern", Path("long")});
   EXPECT_EQ(r.status, 3);
   EXPECT_NE(r.err.find("Shift-Or"), std::string::npos) << r.err;
-  r = Run({"search", "exact", "--algorithm", "0", "--text", Path("text"), "--pattern",
-           Path("empty")});
+  r = Run(
+      {"search", "exact", "--algorithm", "0", "--text", Path("text"), "--pattern", Path("empty")});
   EXPECT_EQ(r.status, 3);
-  r = Run({"search", "exact", "--algorithm", "0", "--text", Path("absent"), "--pattern",
-           Path("long")});
+  r = Run(
+      {"search", "exact", "--algorithm", "0", "--text", Path("absent"), "--pattern", Path("long")});
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("kann nicht ge\u00f6ffnet werden"), std::string::npos);
 }

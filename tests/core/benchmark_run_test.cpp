@@ -16,7 +16,9 @@ class ScriptedHost : public IRunHost {
   void CellFinished(int32_t m, int32_t sigma, int best) override {
     cells.push_back({m, sigma, best});
   }
-  bool ProcessEvents() override { return cancel_after < 0 || static_cast<int>(cells.size()) < cancel_after; }
+  bool ProcessEvents() override {
+    return cancel_after < 0 || static_cast<int>(cells.size()) < cancel_after;
+  }
   void LogLine(std::string_view line) override { log.emplace_back(line); }
   void Warning(std::string_view text) override { warnings.emplace_back(text); }
   bool RealTime() override { return false; }
@@ -38,7 +40,7 @@ class ScriptedHost : public IRunHost {
 template <class Kind>
 TAlgorithmNames<Kind> Names() {
   TAlgorithmNames<Kind> names;
-  static const char* const kNames[] = {"A0", "A1", "A2", "A3", "A4", "A5", "A6",
+  static const char* const kNames[] = {"A0", "A1", "A2", "A3",  "A4",  "A5",  "A6",
                                        "A7", "A8", "A9", "A10", "A11", "A12", "A13"};
   for (std::size_t i = 0; i < Kind::N; ++i) names[i] = kNames[i];
   return names;
@@ -139,8 +141,9 @@ TEST(BenchmarkRun, CancelAfterTheCurrentCell) {
   model.Simple.RunTime = 777;
   ScriptedHost host;
   host.cancel_after = 1;
-  RunBenchmark<TSimpleKind>(model.Simple, model.Running, Names<TSimpleKind>(), host,
-                            [](const TRunCase& c, int, TPositionList* list) { return NaiveInto(c, list); });
+  RunBenchmark<TSimpleKind>(
+      model.Simple, model.Running, Names<TSimpleKind>(), host,
+      [](const TRunCase& c, int, TPositionList* list) { return NaiveInto(c, list); });
   EXPECT_EQ(host.cells.size(), 1u);
   EXPECT_GT(model.Simple.Statistics(1, 2)[0], 0);
   EXPECT_EQ(model.Simple.Statistics(2, 2)[0], 12345);

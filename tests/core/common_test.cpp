@@ -38,8 +38,8 @@ TEST(RandomText, BulkFillEqualsSingleDraws) {
       CreateRandomText(len, sigma, text, bulk);
       std::string expected;
       for (int32_t i = 0; i < len; ++i)
-        expected += static_cast<char>((single.Below(static_cast<uint32_t>(sigma)) +
-                                       (sigma > 150 ? 2u : 65u)) & 0xFF);
+        expected += static_cast<char>(
+            (single.Below(static_cast<uint32_t>(sigma)) + (sigma > 150 ? 2u : 65u)) & 0xFF);
       ASSERT_EQ(text, expected) << "len=" << len << " sigma=" << sigma;
       ASSERT_EQ(bulk.State(), single.State());
     }
@@ -89,8 +89,7 @@ TEST(RandomText, AlphabetsBeyond254Wrap) {
 }
 
 TEST(HitLists, Comparisons) {
-  const TPositionList a = {1, 2, 3}, b = {1, 2, 3}, reordered = {2, 1, 3}, shorter = {1, 2},
-                      empty;
+  const TPositionList a = {1, 2, 3}, b = {1, 2, 3}, reordered = {2, 1, 3}, shorter = {1, 2}, empty;
   EXPECT_TRUE(CompareHitLists(nullptr, nullptr));
   EXPECT_FALSE(CompareHitLists(&empty, nullptr));
   EXPECT_FALSE(CompareHitLists(nullptr, &empty));

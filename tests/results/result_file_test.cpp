@@ -8,25 +8,15 @@
 
 #include "results/atomic_file.h"
 #include "results/result_file.h"
+#include "temp_dir.h"
 
 namespace mb {
 namespace {
 
 namespace fs = std::filesystem;
 
-class ResultFile : public ::testing::Test {
+class ResultFile : public test::TempDirTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("mb_result_file_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
   static void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
   }
@@ -56,13 +46,12 @@ class ResultFile : public ::testing::Test {
     if (kind == kApproxKind) fill(model.Approx);
     return model;
   }
-
-  fs::path dir_;
 };
 
 int32_t Int32At(const std::string& b, std::size_t at) {
   uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<unsigned char>(b[at + i])) << (8 * i);
+  for (int i = 0; i < 4; ++i)
+    v |= static_cast<uint32_t>(static_cast<unsigned char>(b[at + i])) << (8 * i);
   return static_cast<int32_t>(v);
 }
 
@@ -72,9 +61,12 @@ TEST_F(ResultFile, SizesOfTheThreeKinds) {
     std::size_t size;
   };
   const Case cases[] = {
-      {0, 20, 20, 36 + 19 * 20 * 14 * 8}, {1, 20, 20, 40 + 19 * 20 * 9 * 8},
-      {2, 20, 20, 40 + 19 * 20 * 4 * 8},  {0, 1, 2, 148},
-      {1, 1, 2, 112},                     {2, 1, 2, 72},
+      {0, 20, 20, 36 + 19 * 20 * 14 * 8},
+      {1, 20, 20, 40 + 19 * 20 * 9 * 8},
+      {2, 20, 20, 40 + 19 * 20 * 4 * 8},
+      {0, 1, 2, 148},
+      {1, 1, 2, 112},
+      {2, 1, 2, 72},
       {0, 400, 254, 36 + 253 * 400 * 14 * 8},
   };
   for (const Case& c : cases) {
@@ -127,7 +119,8 @@ TEST_F(ResultFile, WrongKindAndTooShortAreRefusedWithoutChange) {
   const Case cases[] = {
       {multi, 0, "Keine Datei zur einfachen Mustersuche. Vorgang abgebrochen."},
       {multi, 2, "Keine Datei zur unscharfen Mustersuche. Vorgang abgebrochen."},
-      {std::string("\x01\x00\x00", 3), 1, "Keine Datei zur multiplen Mustersuche. Vorgang abgebrochen."},
+      {std::string("\x01\x00\x00", 3), 1,
+       "Keine Datei zur multiplen Mustersuche. Vorgang abgebrochen."},
       {"", 0, "Keine Datei zur einfachen Mustersuche. Vorgang abgebrochen."},
   };
   for (const Case& c : cases) {
@@ -145,7 +138,7 @@ TEST_F(ResultFile, WrongKindAndTooShortAreRefusedWithoutChange) {
 }
 
 TEST_F(ResultFile, HostileDimensionsAreRefusedWithoutChange) {
-  const std::pair<int32_t, int32_t> dims[] = {{0, 20},   {401, 20},    {-5, 20},  {20, 1},
+  const std::pair<int32_t, int32_t> dims[] = {{0, 20},   {401, 20},       {-5, 20},      {20, 1},
                                               {20, 255}, {20, INT32_MAX}, {INT32_MIN, 2}};
   for (const auto& [maxM, maxSigma] : dims) {
     std::string bytes = ResultFileBytes(Filled(0, 2, 3), 0, 200);
