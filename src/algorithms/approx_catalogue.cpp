@@ -1,5 +1,7 @@
 #include "algorithms/approx_catalogue.h"
 
+#include "core/run_case.h"
+
 #include <charconv>
 
 #include "algorithms/approx_dp.h"
@@ -61,17 +63,7 @@ void PatternCharCounts(std::string_view pattern, std::array<int32_t, 256>& count
 }
 
 std::string ApproxHitsText(const TApproxHitList* list) {
-  std::string line;
-  if (list == nullptr) return line;
-  line.reserve(list->size() * 12);
-  char number[16];
-  for (const TApproxTreffer& hit : *list) {
-    line.append(number, std::to_chars(number, number + sizeof number, hit.Position).ptr);
-    line += " (";
-    line.append(number, std::to_chars(number, number + sizeof number, hit.Errors).ptr);
-    line += "), ";
-  }
-  return line;
+  return list == nullptr ? std::string() : ApproxHitsLine(*list);
 }
 
 }  // namespace mb

@@ -25,17 +25,12 @@ int32_t ApproxDP(std::string_view text, std::string_view pattern, int32_t errorB
   const int32_t k = AllowedErrors(errorBound, pattern.size(), kMode);
   if (k < 0) return -1;
   TDPColumn column(pattern, k);
-  const auto* t = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
   int32_t first = 0;
-  for (std::size_t j = 0; j < n; ++j) {
-    const int32_t errors = column.Step(t[j]);
-    if (errors >= 0) {
-      const auto position = static_cast<int32_t>(j + 1);
-      if (first == 0) first = position;
-      if (list != nullptr) list->push_back({position, errors});
-    }
-  }
+  column.Scan(reinterpret_cast<const unsigned char*>(text.data()), 0,
+              static_cast<int64_t>(text.size()), [&](int64_t position, int32_t errors) {
+                if (first == 0) first = static_cast<int32_t>(position);
+                if (list != nullptr) list->push_back({static_cast<int32_t>(position), errors});
+              });
   return first;
 }
 

@@ -15,6 +15,7 @@ namespace mb {
 // length i matches a text substring ending at the last character read. Only
 // rows up to the cut-off row (the last row whose cell may still be <= k) are
 // computed; the cells above it keep older values, which are all above k.
+// Needs 0 <= k < m.
 class TDPColumn {
  public:
   TDPColumn(std::string_view pattern, int32_t k)
@@ -31,30 +32,36 @@ class TDPColumn {
     lact_ = k_ + 1;
   }
 
-  // Reads text character c. Returns the least number of errors of a match
-  // ending at c, or -1 when there is none within k errors.
-  int32_t Step(unsigned char c) {
+  // Reads the text characters t[from .. to) (0-based) one column step each
+  // and calls onHit(position, errors) for every hit, position 1-based and
+  // errors the least number of errors of a match ending there.
+  template <class OnHit>
+  void Scan(const unsigned char* t, int64_t from, int64_t to, OnHit&& onHit) {
+    // The state is kept in locals while scanning, so that the stores into
+    // the column cannot force it back to memory.
     int32_t* const cell = cells_.data();
     const unsigned char* const p = pattern_;
+    const int32_t m = m_;
     const int32_t k = k_;
-    const int32_t lact = lact_;
-    int32_t pC = 0;  // cell i - 1 before this character
-    int32_t nC = 0;  // cell i - 1 after it
-    for (int32_t i = 1; i <= lact; ++i) {
-      const int32_t old = cell[i];
-      const int32_t v = c == p[i - 1] ? pC : Min3(nC, pC, old) + 1;
-      pC = old;
-      cell[i] = v;
-      nC = v;
+    int32_t lact = lact_;
+    for (int64_t j = from; j < to; ++j) {
+      const unsigned char c = t[j];
+      int32_t pC = 0;  // cell i - 1 before this character
+      int32_t nC = 0;  // cell i - 1 after it
+      for (int32_t i = 1; i <= lact; ++i) {
+        const int32_t old = cell[i];
+        const int32_t v = c == p[i - 1] ? pC : Min3(nC, pC, old) + 1;
+        pC = old;
+        cell[i] = v;
+        nC = v;
+      }
+      while (cell[lact] > k) --lact;  // cell 0 is 0, so this stops
+      if (lact == m)
+        onHit(j + 1, cell[m]);
+      else
+        ++lact;
     }
-    int32_t l = lact;
-    while (cell[l] > k) --l;  // cell 0 is 0, so this stops
-    if (l == m_) {
-      lact_ = l;
-      return cell[l];
-    }
-    lact_ = l + 1;
-    return -1;
+    lact_ = lact;
   }
 
  private:

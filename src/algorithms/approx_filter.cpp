@@ -62,10 +62,9 @@ void CountingFilterSearch(std::string_view text, std::string_view pattern, int32
       verifier.Reset();
       j = start;
     }
-    for (; j <= end; ++j) {
-      const int32_t errors = verifier.Step(t[j - 1]);
-      if (errors >= 0 && list != nullptr) list->push_back({static_cast<int32_t>(j), errors});
-    }
+    verifier.Scan(t, j - 1, end, [list](int64_t position, int32_t errors) {
+      if (list != nullptr) list->push_back({static_cast<int32_t>(position), errors});
+    });
     lastVerified = end;
   };
 

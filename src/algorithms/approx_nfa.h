@@ -28,28 +28,33 @@ class TNFARows {
     for (int32_t i = 1; i <= k_; ++i) rows_[i] = (rows_[i - 1] << 1) | 1u;
   }
 
-  // Reads text character c. Returns the least number of errors of a match
-  // ending at c (the first row whose final bit is set), or -1 when there is
-  // none within k errors.
-  int32_t Step(unsigned char c) {
+  // Reads the text characters t[from .. to) (0-based) one automaton step
+  // each and calls onHit(position, errors) for every hit, position 1-based
+  // and errors the least number of errors of a match ending there (the first
+  // row whose final bit is set).
+  template <class OnHit>
+  void Scan(const unsigned char* t, int64_t from, int64_t to, OnHit&& onHit) {
     uint32_t* const row = rows_.data();
-    const uint32_t b = masks_[c];
+    const uint32_t* const masks = masks_.data();
     const uint32_t h = h_;
     const int32_t k = k_;
-    uint32_t old = row[0];                // row i - 1 before this character
-    uint32_t nw = b & ((old << 1) | 1u);  // row i - 1 after it
-    int32_t best = (nw & h) != 0 ? 0 : k + 1;
-    row[0] = nw;
-    for (int32_t i = 1; i <= k; ++i) {
-      // Match, inserted text character, substitution, deleted pattern
-      // character; the 1 keeps the prefix of length 1 reachable.
-      const uint32_t t = (b & (row[i] << 1)) | old | ((old | nw) << 1) | 1u;
-      old = row[i];
-      row[i] = t;
-      nw = t;
-      if ((t & h) != 0 && i < best) best = i;
+    for (int64_t j = from; j < to; ++j) {
+      const uint32_t b = masks[t[j]];
+      uint32_t old = row[0];                // row i - 1 before this character
+      uint32_t nw = b & ((old << 1) | 1u);  // row i - 1 after it
+      int32_t best = (nw & h) != 0 ? 0 : k + 1;
+      row[0] = nw;
+      for (int32_t i = 1; i <= k; ++i) {
+        // Match, inserted text character, substitution, deleted pattern
+        // character; the 1 keeps the prefix of length 1 reachable.
+        const uint32_t r = (b & (row[i] << 1)) | old | ((old | nw) << 1) | 1u;
+        old = row[i];
+        row[i] = r;
+        nw = r;
+        if ((r & h) != 0 && i < best) best = i;
+      }
+      if (best <= k) onHit(j + 1, best);
     }
-    return best <= k ? best : -1;
   }
 
  private:

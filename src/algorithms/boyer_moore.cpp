@@ -42,17 +42,19 @@ void Report(std::ptrdiff_t position, int32_t& first, TPositionList* list) {
 }
 
 // Fills d[0 .. m] with the strong good-suffix shifts of p[1 .. m] (stored at
-// p[0 .. m - 1]); f[1 .. m] receives the border positions: f[i] is where the
-// widest proper border of the suffix starting at i begins (m + 1 for none).
+// p[0 .. m - 1]). f[1 .. m] receives the borders of the suffixes: f[i] = j
+// when the widest proper border of p[i + 1 .. m] is p[j + 1 .. m] (f[m] = m + 1
+// for the empty suffix).
 void FillGoodSuffix(const TByte* p, std::ptrdiff_t m, int32_t* d, int32_t* f) {
   const auto mm = static_cast<int32_t>(m);
   std::fill(d, d + m + 1, mm);
   f[m] = mm + 1;
   std::ptrdiff_t i = m;
   std::ptrdiff_t j = m + 1;
-  // Phase 1: a suffix whose border cannot be extended to the left by the
-  // character before it gives the shift that brings that border under the
-  // matched part with a different character at the mismatch.
+  // Phase 1: when the border p[j + 1 .. m] of p[i + 1 .. m] cannot be extended
+  // to the left (p[i] differs from p[j]), a mismatch at j after p[j + 1 .. m]
+  // matched may shift by j - i: the same characters come to lie under the
+  // matched part and the different character p[i] under position j.
   do {
     f[i] = static_cast<int32_t>(j);
     while (j <= m && p[i - 1] != p[j - 1]) {
@@ -62,8 +64,9 @@ void FillGoodSuffix(const TByte* p, std::ptrdiff_t m, int32_t* d, int32_t* f) {
     --i;
     --j;
   } while (i > 0);
-  // Phase 2: j = m - (width of the widest border of the pattern). Where no
-  // suffix fits, shift so that a border of the pattern meets the matched part.
+  // Phase 2: now j = m - (width of the pattern's widest border). A mismatch at
+  // t <= j may shift by j, which lays that border (a prefix) onto the end of
+  // the matched part; narrower borders serve the positions behind it.
   std::ptrdiff_t a = 1;
   while (j < m) {
     for (std::ptrdiff_t t = a; t <= j; ++t) d[t] = std::min(d[t], static_cast<int32_t>(j));

@@ -70,10 +70,13 @@ int32_t StandardSearch(std::string_view text, std::string_view pattern, TPositio
 namespace {
 
 constexpr TExactRoutine kRoutines[14] = {
-    StandardSearch,           NaiveSearch,      KMPSearch,   KMPUnrolledSearch,
-    BoyerMooreSearch,         BoyerMooreUnrolledSearch, QuickSearch, HorspoolUnrolledSearch,
-    BDMObjectSearch,          BDMSearch,        BOMSearch,   ShiftOrSearch,
-    ShiftAndSearch,           BNDMSearch,
+    StandardSearch,   NaiveSearch,
+    KMPSearch,        KMPUnrolledSearch,
+    BoyerMooreSearch, BoyerMooreUnrolledSearch,
+    QuickSearch,      HorspoolUnrolledSearch,
+    BDMObjectSearch,  BDMSearch,
+    BOMSearch,        ShiftOrSearch,
+    ShiftAndSearch,   BNDMSearch,
 };
 
 }  // namespace

@@ -196,11 +196,13 @@ int32_t KMPSearch(std::string_view text, std::string_view pattern, TPositionList
 int32_t KMPUnrolledSearch(std::string_view text, std::string_view pattern, TPositionList* list) {
   const auto n = static_cast<std::ptrdiff_t>(text.size());
   const auto m = static_cast<std::ptrdiff_t>(pattern.size());
-  // One block for both copies: T' = text, text sentinel, first pattern
-  // character; then P' = pattern, pattern sentinel.
-  const auto block = std::make_unique_for_overwrite<TByte[]>(static_cast<std::size_t>(n + m + 3));
-  TByte* t = block.get();
-  TByte* p = t + n + 2;
+  // T' = text, text sentinel, first pattern character; P' = pattern, pattern
+  // sentinel. Two blocks, so that a read past either end leaves its block.
+  const auto text_copy = std::make_unique_for_overwrite<TByte[]>(static_cast<std::size_t>(n + 2));
+  const auto pattern_copy =
+      std::make_unique_for_overwrite<TByte[]>(static_cast<std::size_t>(m + 1));
+  TByte* t = text_copy.get();
+  TByte* p = pattern_copy.get();
   const TByte lowest = CopyTrackingLowest(Bytes(text), n, t);
   std::memcpy(p, pattern.data(), static_cast<std::size_t>(m));
 

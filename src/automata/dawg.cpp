@@ -7,12 +7,12 @@ namespace mb {
 TDawg::TDawg() : Root(std::make_unique<TNode>()), Last(Root.get()) {}
 
 TDawg::~TDawg() {
-  Nodes.clear();
+  Nodes.Clear();
   Root.reset();
 }
 
 void TDawg::Clear() {
-  Nodes.clear();
+  Nodes.Clear();
   Root = std::make_unique<TNode>();
   Last = Root.get();
   NodeCount = 0;
@@ -20,12 +20,12 @@ void TDawg::Clear() {
 
 void TDawg::Build(std::string_view s) {
   Clear();
-  Nodes.reserve(2 * s.size() + 2);
+  Nodes.Reserve(2 * s.size() + 2);
   TNode* const root = Root.get();
   for (const char ch : s) {
     const auto c = static_cast<uint8_t>(ch);
     TNode* p = Last;
-    TNode* const cur = Nodes.emplace_back(std::make_unique<TNode>()).get();
+    TNode* const cur = Nodes.Add();
     cur->Number = ++NodeCount;
     cur->Depth = p->Depth + 1;
     while (p != root && p->Transitions[c] == nullptr) {
@@ -42,7 +42,7 @@ void TDawg::Build(std::string_view s) {
     } else {
       // q also stands for longer strings than the one reached through p:
       // split off the shorter ones into a clone.
-      TNode* const r = Nodes.emplace_back(std::make_unique<TNode>()).get();
+      TNode* const r = Nodes.Add();
       r->Number = ++NodeCount;
       r->CopyFrom(*q);
       r->Depth = p->Depth + 1;

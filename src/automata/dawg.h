@@ -38,7 +38,7 @@ class TDawg {
   void Build(std::string_view s);
 
   // Every node except the root, in order of creation (node k has Number k + 1).
-  std::vector<std::unique_ptr<TNode>> Nodes;
+  TNodeList Nodes;
   // The initial node, Number 0.
   std::unique_ptr<TNode> Root;
   // While building: the node of the whole prefix read so far; Root afterwards.

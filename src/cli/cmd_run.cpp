@@ -15,7 +15,7 @@
 namespace mb::cli {
 
 const char* const kRunHelp =
-    "usage: matchbench-cli run exact [options]\n"
+    "usage: matchbench-cli run exact|approx [options]\n"
     "\n"
     "Runs the benchmark of a search kind over the grid of alphabet sizes\n"
     "sigma = 2..MAX_SIGMA and pattern lengths m = 1..MAX_M, prints the log lines\n"
@@ -40,20 +40,25 @@ const char* const kRunHelp =
     "  --out FILE.dpl       result file (default: the automatic name in the\n"
     "                       folder Daten beside the program)\n"
     "  --csv FILE           also write the grid as CSV: m, sigma, nanoseconds\n"
-    "                       per algorithm, best algorithm\n";
+    "                       per algorithm, best algorithm\n"
+    "\n"
+    "approx only:\n"
+    "  --error-quote N      errors allowed in percent of the pattern length,\n"
+    "                       1..90 (default 30)\n";
 
 namespace {
 
 template <class Kind>
-void Disable(TKindState<Kind>& state, const std::vector<int>& indices) {
-  for (int i : indices) state.Enabled[static_cast<std::size_t>(i)] = false;
+void Prepare(TKindState<Kind>& state, const TSettings& settings, const std::vector<int>& disabled) {
+  state.Settings = settings;
+  for (int i : disabled) state.Enabled[static_cast<std::size_t>(i)] = false;
 }
 
 }  // namespace
 
 int RunCommand(int argc, char** argv) {
   TArgs args(argc, argv, 2);
-  if (args.Empty()) throw TUsageError("run: missing search kind (exact)");
+  if (args.Empty()) throw TUsageError("run: missing search kind (exact, approx)");
   if (args.PeekIsOption() && args.NextOption() == "--help") {
     std::fputs(kRunHelp, stdout);
     return 0;
@@ -97,6 +102,9 @@ int RunCommand(int argc, char** argv) {
       out = args.Value(opt);
     } else if (opt == "--csv") {
       csv = args.Value(opt);
+    } else if (opt == "--error-quote" && kind->Kind == kApproxKind) {
+      settings.ErrorQuote =
+          static_cast<int32_t>(ParseInt(opt, args.Value(opt), kMinErrorQuote, kMaxErrorQuote));
     } else {
       throw TUsageError("run: unknown option " + opt);
     }
@@ -107,20 +115,17 @@ int RunCommand(int argc, char** argv) {
   else
     SeedRandomFromClock();
   model.SearchMode = kind->Kind;
-  switch (kind->Kind) {
-    default:
-      model.Simple.Settings = settings;
-      Disable(model.Simple, disabled);
-      break;
-  }
+  if (kind->Kind == kApproxKind)
+    Prepare(model.Approx, settings, disabled);
+  else
+    Prepare(model.Simple, settings, disabled);
   InitGlobalArrays(model, kind->Kind);
 
   TCliHost host(model, kind->Kind, real_time, check, out);
-  switch (kind->Kind) {
-    default:
-      RunSimpleBenchmark(model, host);
-      break;
-  }
+  if (kind->Kind == kApproxKind)
+    RunApproxBenchmark(model, host);
+  else
+    RunSimpleBenchmark(model, host);
   if (host.Interrupted() || !host.Finished()) return host.Interrupted() ? 130 : 1;
   if (!host.SaveError().empty()) {
     std::fprintf(stderr, "%s\n", host.SaveError().c_str());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "algorithms/approx_catalogue.h"
 #include "algorithms/exact_catalogue.h"
 #include "cli/args.h"
 #include "cli/commands.h"
@@ -18,18 +19,26 @@ namespace mb::cli {
 const char* const kSearchHelp =
     "usage: matchbench-cli search exact --algorithm I --text FILE --pattern FILE\n"
     "                                   [--repeat N]\n"
+    "       matchbench-cli search approx --algorithm I --text FILE --pattern FILE\n"
+    "                                    [--error N] [--bound-kind 0|1] [--repeat N]\n"
     "\n"
-    "Runs entry I of the exact catalogue on the raw bytes of the two files (any\n"
-    "byte values) and prints the 1-based position of each hit on its own line.\n"
+    "Runs entry I of the kind's catalogue on the raw bytes of the two files (any\n"
+    "byte values) and prints one hit per line: exact, the 1-based position where\n"
+    "the occurrence starts; approx, 'POSITION ERRORS' with the 1-based position\n"
+    "where the match ends and its number of errors.\n"
     "Exit status 0 when the algorithm ran, 3 when it refused the input (reason\n"
     "on stderr), 2 for a usage error or an unreadable file.\n"
     "\n"
     "options:\n"
-    "  --algorithm I   catalogue index, 0..13\n"
+    "  --algorithm I   catalogue index, 0..13 (exact), 0..3 (approx)\n"
     "  --text FILE     the text\n"
     "  --pattern FILE  the pattern (not empty)\n"
     "  --repeat N      also time N calls without a hit list, 1..1000000, and\n"
-    "                  print the median as 'time_ns: X' on stderr\n";
+    "                  print the median as 'time_ns: X' on stderr\n"
+    "approx only:\n"
+    "  --error N       the error value, 0..1000000 (default 30)\n"
+    "  --bound-kind K  1: N is a percentage of the pattern length (default);\n"
+    "                  0: N is the number of errors\n";
 
 namespace {
 
@@ -42,17 +51,6 @@ std::string ReadInput(const std::string& path) {
   if (!error.empty()) throw TUsageError(error);
   if (bytes.size() > kLargestInput) throw TUsageError(path + ": larger than 2 GiB");
   return bytes;
-}
-
-void PrintPositions(const TPositionList& hits) {
-  std::string out;
-  out.reserve(hits.size() * 8);
-  char buffer[16];
-  for (int32_t p : hits) {
-    const int n = std::snprintf(buffer, sizeof buffer, "%d\n", p);
-    out.append(buffer, static_cast<std::size_t>(n));
-  }
-  std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
 // Median of the call times of fn, in nanoseconds.
@@ -70,11 +68,49 @@ int64_t MedianTime(int64_t repeat, Fn&& fn) {
   return times[times.size() / 2];
 }
 
+void AppendLine(std::string& out, int32_t value) {
+  char buffer[16];
+  const int n = std::snprintf(buffer, sizeof buffer, "%d\n", value);
+  out.append(buffer, static_cast<std::size_t>(n));
+}
+
+void AppendLine(std::string& out, const TApproxTreffer& hit) {
+  char buffer[32];
+  const int n = std::snprintf(buffer, sizeof buffer, "%d %d\n", hit.Position, hit.Errors);
+  out.append(buffer, static_cast<std::size_t>(n));
+}
+
+template <class Hit>
+void PrintHits(const std::vector<Hit>& hits) {
+  std::string out;
+  out.reserve(hits.size() * 12);
+  for (const Hit& h : hits) AppendLine(out, h);
+  std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
+// Runs the search once with a hit list and prints the hits, then, with
+// repeat > 0, times repeat calls without a list. execute(list) runs the entry.
+template <class Hit, class Execute>
+int SearchAndPrint(const char* name, std::size_t m, int64_t repeat, Execute&& execute) {
+  std::vector<Hit> hits;
+  if (!execute(&hits)) {
+    std::fprintf(stderr, "%s did not run for this input (pattern length %zu)\n", name, m);
+    return 3;
+  }
+  PrintHits(hits);
+  if (repeat > 0) {
+    const int64_t median =
+        MedianTime(repeat, [&] { execute(static_cast<std::vector<Hit>*>(nullptr)); });
+    std::fprintf(stderr, "time_ns: %lld\n", static_cast<long long>(median));
+  }
+  return 0;
+}
+
 }  // namespace
 
 int SearchCommand(int argc, char** argv) {
   TArgs args(argc, argv, 2);
-  if (args.Empty()) throw TUsageError("search: missing search kind (exact)");
+  if (args.Empty()) throw TUsageError("search: missing search kind (exact, approx)");
   if (args.PeekIsOption() && args.NextOption() == "--help") {
     std::fputs(kSearchHelp, stdout);
     return 0;
@@ -83,7 +119,7 @@ int SearchCommand(int argc, char** argv) {
   const TCliKind* kind = FindKind(word);
   if (kind == nullptr) throw TUsageError("search: unknown search kind '" + word + "'");
 
-  int64_t algorithm = -1, repeat = 0;
+  int64_t algorithm = -1, repeat = 0, error = 30, bound_kind = kErrorsPercent;
   std::string text_path, pattern_path;
   for (std::string opt = args.NextOption(); !opt.empty(); opt = args.NextOption()) {
     if (opt == "--help") {
@@ -97,6 +133,10 @@ int SearchCommand(int argc, char** argv) {
       pattern_path = args.Value(opt);
     } else if (opt == "--repeat") {
       repeat = ParseInt(opt, args.Value(opt), 1, 1000000);
+    } else if (opt == "--error" && kind->Kind == kApproxKind) {
+      error = ParseInt(opt, args.Value(opt), 0, 1000000);
+    } else if (opt == "--bound-kind" && kind->Kind == kApproxKind) {
+      bound_kind = ParseInt(opt, args.Value(opt), 0, 1);
     } else {
       throw TUsageError("search: unknown option " + opt);
     }
@@ -113,18 +153,14 @@ int SearchCommand(int argc, char** argv) {
     std::fprintf(stderr, "%s: the pattern is empty\n", name);
     return 3;
   }
-  TPositionList hits;
-  if (!ExecuteSimpleAlgorithm(text, pattern, index, &hits)) {
-    std::fprintf(stderr, "%s refused the pattern of length %zu\n", name, pattern.size());
-    return 3;
-  }
-  PrintPositions(hits);
-  if (repeat > 0) {
-    const int64_t median =
-        MedianTime(repeat, [&] { ExecuteSimpleAlgorithm(text, pattern, index, nullptr); });
-    std::fprintf(stderr, "time_ns: %lld\n", static_cast<long long>(median));
-  }
-  return 0;
+  if (kind->Kind == kApproxKind)
+    return SearchAndPrint<TApproxTreffer>(name, pattern.size(), repeat, [&](TApproxHitList* list) {
+      return ExecuteApproxAlgorithm(text, pattern, static_cast<int32_t>(error), index, list,
+                                    static_cast<uint8_t>(bound_kind));
+    });
+  return SearchAndPrint<int32_t>(name, pattern.size(), repeat, [&](TPositionList* list) {
+    return ExecuteSimpleAlgorithm(text, pattern, index, list);
+  });
 }
 
 }  // namespace mb::cli

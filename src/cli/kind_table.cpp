@@ -1,5 +1,6 @@
 #include "cli/kind_table.h"
 
+#include "algorithms/approx_catalogue.h"
 #include "algorithms/exact_catalogue.h"
 
 namespace mb::cli {
@@ -10,6 +11,8 @@ const std::vector<TCliKind>& Kinds() {
   static const std::vector<TCliKind> kinds = {
       {0, "exact", "Einfache Suche",
        std::vector<const char*>(SimpleAlgorithmNames.begin(), SimpleAlgorithmNames.end())},
+      {2, "approx", "Unscharfe Suche",
+       std::vector<const char*>(ApproxAlgorithmNames.begin(), ApproxAlgorithmNames.end())},
   };
   return kinds;
 }

@@ -15,10 +15,10 @@ const char* const kHelp =
     "usage: matchbench-cli COMMAND [options]\n"
     "\n"
     "commands:\n"
-    "  run exact      a benchmark run over the grid of alphabet sizes and\n"
+    "  run KIND       a benchmark run (KIND: exact, approx) over the grid of alphabet sizes and\n"
     "                 pattern lengths; prints the log and saves a result file\n"
     "  show FILE.dpl  the settings, summary and best-algorithm map of a result file\n"
-    "  search exact   one catalogue entry on a text file and a pattern file\n"
+    "  search KIND    one catalogue entry on a text file and a pattern file\n"
     "\n"
     "'matchbench-cli COMMAND --help' describes the options of a command.\n";
 

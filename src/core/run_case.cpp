@@ -1,5 +1,7 @@
 #include "core/run_case.h"
 
+#include <charconv>
+
 namespace mb {
 
 std::string WrongResultLine(const char* name, int32_t m, int32_t sigma) {
@@ -19,10 +21,13 @@ std::string HitCountLine(const char* refName, std::size_t refCount, const char* 
 
 std::string ApproxHitsLine(const THitList<TApproxKind>& hits) {
   std::string line;
-  char buffer[32];
+  line.reserve(hits.size() * 12);
+  char number[16];
   for (const TApproxTreffer& h : hits) {
-    std::snprintf(buffer, sizeof buffer, "%d (%d), ", h.Position, h.Errors);
-    line += buffer;
+    line.append(number, std::to_chars(number, number + sizeof number, h.Position).ptr);
+    line += " (";
+    line.append(number, std::to_chars(number, number + sizeof number, h.Errors).ptr);
+    line += "), ";
   }
   return line;
 }

@@ -1,5 +1,6 @@
 #include "core/runs.h"
 
+#include "algorithms/approx_catalogue.h"
 #include "algorithms/exact_catalogue.h"
 #include "core/benchmark_run.h"
 
@@ -10,6 +11,15 @@ void RunSimpleBenchmark(TModel& model, IRunHost& host) {
                             [](const TRunCase& c, int index, TPositionList* list) {
                               return ExecuteSimpleAlgorithm(c.Text, c.Pattern,
                                                             static_cast<uint8_t>(index), list);
+                            });
+}
+
+void RunApproxBenchmark(TModel& model, IRunHost& host) {
+  RunBenchmark<TApproxKind>(model.Approx, model.Running, ApproxAlgorithmNames, host,
+                            [](const TRunCase& c, int index, TApproxHitList* list) {
+                              return ExecuteApproxAlgorithm(c.Text, c.Pattern, c.ErrorQuote,
+                                                            static_cast<uint8_t>(index), list,
+                                                            kErrorsPercent);
                             });
 }
 

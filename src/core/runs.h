@@ -10,4 +10,8 @@ namespace mb {
 // grid of model.Simple.Settings. Sets and clears model.Running.
 void RunSimpleBenchmark(TModel& model, IRunHost& host);
 
+// The approximate run: every enabled approximate algorithm, with the error
+// quota of model.Approx.Settings as a percentage of the pattern length.
+void RunApproxBenchmark(TModel& model, IRunHost& host);
+
 }  // namespace mb

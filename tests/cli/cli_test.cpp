@@ -65,7 +65,7 @@ class Cli : public test::TempDirTest {
 TEST_F(Cli, HelpDescribesEveryCommand) {
   Result r = Run({"--help"});
   EXPECT_EQ(r.status, 0);
-  for (const char* word : {"run exact", "show", "search exact"})
+  for (const char* word : {"run KIND", "show FILE", "search KIND", "exact", "approx"})
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
   r = Run({"run", "exact", "--help"});
   EXPECT_EQ(r.status, 0);

@@ -1,0 +1,77 @@
+#include "results/comparison_chart.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+#include "results/kind_state.h"
+#include "results/picture_export.h"
+
+namespace mb {
+
+namespace {
+
+constexpr TColor kWhite{255, 255, 255}, kBlack{0, 0, 0};
+
+}  // namespace
+
+double ChartScale(int32_t position, int32_t simpleTextSize) {
+  return simpleTextSize < kLargestTextSize ? position / 10.0 : position * 2.0;
+}
+
+int32_t ChartBarLength(int64_t ns, double scale) {
+  const double length = std::nearbyint(static_cast<double>(ns) / scale / 1000.0);
+  if (std::isnan(length)) return 0;
+  if (length >= 2147483647.0) return INT32_MAX;
+  if (length <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(length);
+}
+
+std::string ChartTimeText(int64_t ns, const QLocale& locale) {
+  if (ns == 0) return "- nicht ausgef\u00fchrt -";
+  const uint64_t magnitude = ns < 0 ? 0 - static_cast<uint64_t>(ns) : static_cast<uint64_t>(ns);
+  const uint64_t tenths = (magnitude + 50) / 100;
+  std::string text = ns < 0 && tenths != 0 ? "-" : "";
+  text += std::to_string(tenths / 10);
+  text += locale.decimalPoint().toStdString();
+  text += std::to_string(tenths % 10);
+  return text + " \u00b5s";
+}
+
+TCanvas DrawComparisonChart(std::span<const int64_t> times, std::span<const TColor> colors,
+                            double scale, int32_t m, int32_t sigma, const QLocale& locale) {
+  TCanvas chart(kChartWidth, kChartHeight);
+  chart.TextOut(0, 2, "Alphabetgr\u00f6\u00dfe: " + std::to_string(sigma));
+  chart.TextOut(0, 19, "Musterl\u00e4nge: " + std::to_string(m));
+  chart.SetPenColor(kBlack);
+  chart.SetTextBackground(TTextBackground::Transparent);
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    const int32_t y = 17 * (static_cast<int32_t>(i) + 2);
+    const int32_t length = ChartBarLength(times[i], scale);
+    chart.SetBrushColor(i < colors.size() ? colors[i] : kWhite);
+    chart.Rectangle(0, y, length, y + 15);
+    chart.TextOut(std::min(length, chart.Width() - kChartTextRoom), y + 1,
+                  ChartTimeText(times[i], locale));
+  }
+  return chart;
+}
+
+TCanvas UpdateDetailImage(const TModel& model, int32_t kind, std::span<const TColor> colors,
+                          double scale, int32_t m, int32_t sigma, const QLocale& locale) {
+  std::vector<int64_t> times;
+  VisitKind(model, kind, [&](const auto& state) {
+    times.assign(state.Enabled.size(), 0);
+    const std::span<const int64_t> cell = CellTimes(state.Statistics, m, sigma);
+    std::copy(cell.begin(), cell.end(), times.begin());
+  });
+  return DrawComparisonChart(times, colors, scale, m, sigma, locale);
+}
+
+std::string SaveComparisonChart(const TModel& model, int32_t kind, std::span<const TColor> colors,
+                                double scale, int32_t m, int32_t sigma, const std::string& path) {
+  EnsureGuiApplication();
+  return SavePicture(UpdateDetailImage(model, kind, colors, scale, m, sigma), path);
+}
+
+}  // namespace mb

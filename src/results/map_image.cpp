@@ -1,0 +1,118 @@
+#include "results/map_image.h"
+
+#include <algorithm>
+
+#include "results/kind_state.h"
+
+namespace mb {
+
+namespace {
+
+constexpr TColor kWhite{255, 255, 255}, kBlack{0, 0, 0};
+
+// The selected cell of kind, or nothing for another kind.
+bool SelectionOf(TModel& model, int32_t kind, int32_t*& selM, int32_t*& selSigma) {
+  switch (kind) {
+    case kSimpleKind:
+      selM = &model.Simple.SelM, selSigma = &model.Simple.SelSigma;
+      return true;
+    case kMultiKind:
+      selM = &model.Multi.SelM, selSigma = &model.Multi.SelSigma;
+      return true;
+    case kApproxKind:
+      selM = &model.Approx.SelM, selSigma = &model.Approx.SelSigma;
+      return true;
+    default:
+      return false;
+  }
+}
+
+TColor ColorOf(std::span<const TColor> colors, int index) {
+  return index >= 0 && static_cast<std::size_t>(index) < colors.size() ? colors[index] : kWhite;
+}
+
+// The best enabled algorithm of a cell; a cell the grid lacks counts as unmeasured.
+template <class Kind>
+int BestInCell(const TKindState<Kind>& state, int32_t m, int32_t sigma) {
+  TTimeRow<Kind> row{};
+  const std::span<const int64_t> times = CellTimes(state.Statistics, m, sigma);
+  std::copy(times.begin(), times.end(), row.begin());
+  return KindBestAlgorithm<Kind>(row, state.Enabled);
+}
+
+}  // namespace
+
+TMapGeometry MapGeometry(const TModel& model, int32_t kind) {
+  TMapGeometry g;
+  VisitKind(model, kind, [&](const auto& state) {
+    g.CellWidth = state.CellWidth;
+    g.CellHeight = state.CellHeight;
+    g.MaxM = state.Settings.MaxM;
+    g.MaxSigma = state.Settings.MaxSigma;
+    g.Width = g.CellWidth * g.MaxM;
+    g.Height = (g.MaxSigma - 1) * g.CellHeight;
+    g.Left = (kMapBoxWidth - g.Width) / 2;
+    g.Top = (kMapBoxHeight - g.Height) / 2;
+  });
+  return g;
+}
+
+TRect MapCellRect(const TMapGeometry& g, int32_t m, int32_t sigma) {
+  return {(m - 1) * g.CellWidth, (g.MaxSigma - sigma) * g.CellHeight, m * g.CellWidth,
+          (g.MaxSigma - sigma + 1) * g.CellHeight};
+}
+
+TMapGeometry InitMainImage(TCanvas& map, const TModel& model, int32_t kind) {
+  const TMapGeometry g = MapGeometry(model, kind);
+  map.Reset(g.Width, g.Height);
+  return g;
+}
+
+void PaintMapCell(TCanvas& map, const TMapGeometry& g, int32_t m, int32_t sigma, TColor color) {
+  const TRect r = MapCellRect(g, m, sigma);
+  const TColor pen = map.PenColor(), brush = map.BrushColor();
+  map.SetBrushColor(color);
+  if (g.CellWidth < kMapOutlineMinCell || g.CellHeight < kMapOutlineMinCell) {
+    map.FillRect(r);
+  } else {
+    map.SetPenColor(kBlack);
+    map.Rectangle(r);
+  }
+  map.SetPenColor(pen);
+  map.SetBrushColor(brush);
+}
+
+void PaintMapCell(TCanvas& map, const TModel& model, int32_t kind, std::span<const TColor> colors,
+                  int32_t m, int32_t sigma, int best) {
+  PaintMapCell(map, MapGeometry(model, kind), m, sigma, ColorOf(colors, best));
+}
+
+void UpdateMainImage(TCanvas& map, const TModel& model, int32_t kind,
+                     std::span<const TColor> colors) {
+  const TMapGeometry g = MapGeometry(model, kind);
+  VisitKind(model, kind, [&](const auto& state) {
+    for (int32_t sigma = 2; sigma <= g.MaxSigma; ++sigma)
+      for (int32_t m = 1; m <= g.MaxM; ++m)
+        PaintMapCell(map, g, m, sigma, ColorOf(colors, BestInCell(state, m, sigma)));
+  });
+}
+
+bool MapCellAt(const TMapGeometry& g, int32_t x, int32_t y, int32_t& m, int32_t& sigma) {
+  if (g.CellWidth <= 0 || g.CellHeight <= 0) return false;
+  m = x / g.CellWidth + 1;
+  sigma = g.MaxSigma - y / g.CellHeight;
+  return m >= 1 && m <= g.MaxM && sigma >= 2 && sigma <= g.MaxSigma;
+}
+
+bool SelectMapCell(TModel& model, int32_t kind, int32_t x, int32_t y, bool click,
+                   bool alwaysUpdate, int32_t& m, int32_t& sigma) {
+  int32_t *selM = nullptr, *selSigma = nullptr;
+  if (!SelectionOf(model, kind, selM, selSigma)) return false;
+  if (!MapCellAt(MapGeometry(model, kind), x, y, m, sigma)) return false;
+  if (!click && (!alwaysUpdate || (m == *selM && sigma == *selSigma))) return false;
+  *selM = m;
+  *selSigma = sigma;
+  return true;
+}
+
+}  // namespace mb

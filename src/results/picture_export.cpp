@@ -1,0 +1,115 @@
+#include "results/picture_export.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "core/format.h"
+#include "results/atomic_file.h"
+
+namespace mb {
+
+namespace {
+
+constexpr TColor kBlack{0, 0, 0};
+
+bool EndsWithPng(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string end = path.substr(path.size() - 4);
+  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end == ".png";
+}
+
+void Line(TCanvas& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  c.MoveTo(x1, y1);
+  c.LineTo(x2, y2);
+}
+
+}  // namespace
+
+int32_t AxisTickStep(int32_t n) {
+  if (n <= 10) return 1;
+  if (n <= 50) return 5;
+  if (n <= 100) return 10;
+  if (n <= 200) return 20;
+  return 50;
+}
+
+std::string SaveImageName(const TModel& model, int32_t kind) {
+  char name[160] = "";
+  const auto format = [&](const TSettings& s, const char* prefix, const int32_t* extra) {
+    const std::string size = TextSizeName(s.TextSize);
+    if (extra)
+      std::snprintf(name, sizeof name, "%s_%d_%d_%s_%d_(%d).bmp", prefix, s.MaxM, s.MaxSigma,
+                    size.c_str(), *extra, s.Iterations);
+    else
+      std::snprintf(name, sizeof name, "%s_%d_%d_%s_(%d).bmp", prefix, s.MaxM, s.MaxSigma,
+                    size.c_str(), s.Iterations);
+  };
+  if (kind == kSimpleKind) format(model.Simple.Settings, "Simple", nullptr);
+  if (kind == kMultiKind) format(model.Multi.Settings, "Multi", &model.Multi.Settings.Count);
+  if (kind == kApproxKind)
+    format(model.Approx.Settings, "Approx", &model.Approx.Settings.ErrorQuote);
+  return name;
+}
+
+void GenerateSaveImage(TCanvas& picture, const TCanvas& map, const TMapGeometry& g) {
+  const int32_t pw = picture.Width(), ph = picture.Height();
+  const int32_t s = g.CellWidth, sh = g.CellHeight;
+  picture.Draw(kExportMapLeft, kExportMapTop, map);
+  if (s <= 0 || sh <= 0) return;
+  picture.SetPenColor(kBlack);
+  picture.SetFontColor(kBlack);
+  picture.SetFontFace(TFontFace::Sans);
+  picture.SetFontSize(16);
+  picture.SetTextBackground(TTextBackground::Transparent);
+
+  picture.TextOut(pw - 18, ph - 30 - picture.TextHeight("m") / 2, "m");
+
+  // m: a tick under the right edge of every step-th column.
+  Line(picture, 60, ph - 35, 60, ph - 25);
+  const int32_t stepM = AxisTickStep(g.MaxM);
+  for (int32_t v = stepM, x = 60 + v * s; x <= pw - 40; v += stepM, x += stepM * s) {
+    Line(picture, x, ph - 35, x, ph - 25);
+    const std::string label = std::to_string(v);
+    picture.TextOut(x - picture.TextWidth(label) / 2, ph - 25, label);
+  }
+
+  // sigma: a tick beside the top edge of every step-th row.
+  Line(picture, 55, (g.MaxSigma - 1) * sh + 40, 45, (g.MaxSigma - 1) * sh + 40);
+  const int32_t stepSigma = AxisTickStep(g.MaxSigma);
+  for (int32_t v = stepSigma, y = (g.MaxSigma - v) * sh + 40; y >= 40;
+       v += stepSigma, y -= stepSigma * sh) {
+    Line(picture, 55, y, 45, y);
+    const std::string label = std::to_string(v);
+    picture.TextOut(42 - picture.TextWidth(label), y - picture.TextHeight(label) / 2, label);
+  }
+
+  picture.SetFontFace(TFontFace::Symbol);
+  picture.TextOut(50 - picture.TextWidth("|S|") / 2, 0, "|S|");
+  picture.SetFontFace(TFontFace::Sans);
+}
+
+TCanvas ComposeSaveImage(const TCanvas& map, const TMapGeometry& g) {
+  TCanvas picture(map.Width() + kExportExtraWidth, map.Height() + kExportExtraHeight);
+  GenerateSaveImage(picture, map, g);
+  return picture;
+}
+
+std::string SavePicture(const TCanvas& picture, const std::string& path) {
+  if (!EndsWithPng(path)) return WriteFileAtomically(path, picture.BmpBytes());
+  const std::string bytes = picture.PngBytes();
+  if (bytes.empty())
+    return "Datei \"" + path + "\" kann nicht erstellt werden. Das Bild ist leer.";
+  return WriteFileAtomically(path, bytes);
+}
+
+std::string SaveMapPicture(const TModel& model, int32_t kind, std::span<const TColor> colors,
+                           const std::string& path) {
+  EnsureGuiApplication();
+  TCanvas map;
+  const TMapGeometry g = InitMainImage(map, model, kind);
+  UpdateMainImage(map, model, kind, colors);
+  return SavePicture(ComposeSaveImage(map, g), path);
+}
+
+}  // namespace mb

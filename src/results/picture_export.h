@@ -1,0 +1,50 @@
+#pragma once
+// The exported map picture: the best-algorithm map framed by axis ticks,
+// numbers and axis names, with its proposed file name; and the writing of
+// any picture to a file.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "core/color.h"
+#include "core/model.h"
+#include "platform/canvas.h"
+#include "results/map_image.h"
+
+namespace mb {
+
+// Where the map sits in the exported picture, and how much larger than the
+// map the picture is.
+inline constexpr int32_t kExportMapLeft = 60, kExportMapTop = 40;
+inline constexpr int32_t kExportExtraWidth = 100, kExportExtraHeight = 80;
+
+// Distance between two labelled ticks of an axis with n values: 1 up to 10,
+// 5 up to 50, 10 up to 100, 20 up to 200, 50 above.
+int32_t AxisTickStep(int32_t n);
+
+// The proposed file name of the exported map of kind:
+// "Simple_%d_%d_%s_(%d).bmp" with MaxM, MaxSigma, text size name and
+// iterations; "Multi_..._%d_(%d).bmp" and "Approx_..._%d_(%d).bmp" with Count
+// or ErrorQuote before the iterations. "" for another kind.
+std::string SaveImageName(const TModel& model, int32_t kind);
+
+// Draws into picture (white, map width + 100 by map height + 80) the map at
+// (60, 40), the ticks and numbers of m below it and of sigma left of it, and
+// the axis names "m" and "|S|" (the latter in the symbol face).
+void GenerateSaveImage(TCanvas& picture, const TCanvas& map, const TMapGeometry& g);
+
+// A new white picture of the right size with GenerateSaveImage drawn into it.
+TCanvas ComposeSaveImage(const TCanvas& map, const TMapGeometry& g);
+
+// Writes picture to path atomically: PNG when the name ends in ".png" (any
+// case), else an uncompressed 24-bit BMP. Returns "" or the message
+// "Datei "%s" kann nicht erstellt werden. %s".
+std::string SavePicture(const TCanvas& picture, const std::string& path);
+
+// Paints the map of kind from its grid as the main window shows it, frames it
+// and writes it to path (as "Bild speichern" does). Returns "" or the message.
+std::string SaveMapPicture(const TModel& model, int32_t kind, std::span<const TColor> colors,
+                           const std::string& path);
+
+}  // namespace mb
