@@ -91,6 +91,11 @@ void TCliHost::Warning(std::string_view text) {
   std::fprintf(stderr, "Warnung: %.*s\n", static_cast<int>(text.size()), text.data());
 }
 
+void TCliHost::Error(std::string_view message) {
+  ClearProgress();
+  std::fprintf(stderr, "Fehler: %.*s\n", static_cast<int>(message.size()), message.data());
+}
+
 void TCliHost::Save(const std::string& fileName) {
   finished_ = true;
   ClearProgress();

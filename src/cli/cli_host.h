@@ -20,6 +20,7 @@ class TCliHost : public IRunHost {
   bool ProcessEvents() override;
   void LogLine(std::string_view line) override;
   void Warning(std::string_view text) override;
+  void Error(std::string_view message) override;
   bool RealTime() override { return real_time_; }
   bool AutoSave() override { return true; }
   bool CheckHits() override { return check_hits_; }

@@ -15,7 +15,7 @@
 namespace mb::cli {
 
 const char* const kRunHelp =
-    "usage: matchbench-cli run exact|approx [options]\n"
+    "usage: matchbench-cli run exact|multi|approx [options]\n"
     "\n"
     "Runs the benchmark of a search kind over the grid of alphabet sizes\n"
     "sigma = 2..MAX_SIGMA and pattern lengths m = 1..MAX_M, prints the log lines\n"
@@ -42,6 +42,8 @@ const char* const kRunHelp =
     "  --csv FILE           also write the grid as CSV: m, sigma, nanoseconds\n"
     "                       per algorithm, best algorithm\n"
     "\n"
+    "multi only:\n"
+    "  --count N            patterns per pattern set, 2..10000 (default 5)\n"
     "approx only:\n"
     "  --error-quote N      errors allowed in percent of the pattern length,\n"
     "                       1..90 (default 30)\n";
@@ -58,7 +60,7 @@ void Prepare(TKindState<Kind>& state, const TSettings& settings, const std::vect
 
 int RunCommand(int argc, char** argv) {
   TArgs args(argc, argv, 2);
-  if (args.Empty()) throw TUsageError("run: missing search kind (exact, approx)");
+  if (args.Empty()) throw TUsageError("run: missing search kind (exact, multi, approx)");
   if (args.PeekIsOption() && args.NextOption() == "--help") {
     std::fputs(kRunHelp, stdout);
     return 0;
@@ -102,6 +104,8 @@ int RunCommand(int argc, char** argv) {
       out = args.Value(opt);
     } else if (opt == "--csv") {
       csv = args.Value(opt);
+    } else if (opt == "--count" && kind->Kind == kMultiKind) {
+      settings.Count = static_cast<int32_t>(ParseInt(opt, args.Value(opt), kMinCount, kMaxCount));
     } else if (opt == "--error-quote" && kind->Kind == kApproxKind) {
       settings.ErrorQuote =
           static_cast<int32_t>(ParseInt(opt, args.Value(opt), kMinErrorQuote, kMaxErrorQuote));

@@ -4,10 +4,12 @@
 #include <climits>
 #include <cstdio>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "algorithms/approx_catalogue.h"
 #include "algorithms/exact_catalogue.h"
+#include "algorithms/multi_catalogue.h"
 #include "cli/args.h"
 #include "cli/commands.h"
 #include "cli/kind_table.h"
@@ -19,22 +21,29 @@ namespace mb::cli {
 const char* const kSearchHelp =
     "usage: matchbench-cli search exact --algorithm I --text FILE --pattern FILE\n"
     "                                   [--repeat N]\n"
+    "       matchbench-cli search multi --algorithm I --text FILE --pattern FILE\n"
+    "                                   [--pattern FILE ...] [--sorted] [--repeat N]\n"
     "       matchbench-cli search approx --algorithm I --text FILE --pattern FILE\n"
     "                                    [--error N] [--bound-kind 0|1] [--repeat N]\n"
     "\n"
     "Runs entry I of the kind's catalogue on the raw bytes of the two files (any\n"
     "byte values) and prints one hit per line: exact, the 1-based position where\n"
-    "the occurrence starts; approx, 'POSITION ERRORS' with the 1-based position\n"
+    "the occurrence starts; multi, 'PATTERN_INDEX POSITION' (patterns numbered\n"
+    "from 0 in the order of the --pattern options) in the order the algorithm\n"
+    "reported them; approx, 'POSITION ERRORS' with the 1-based position\n"
     "where the match ends and its number of errors.\n"
     "Exit status 0 when the algorithm ran, 3 when it refused the input (reason\n"
     "on stderr), 2 for a usage error or an unreadable file.\n"
     "\n"
     "options:\n"
-    "  --algorithm I   catalogue index, 0..13 (exact), 0..3 (approx)\n"
+    "  --algorithm I   catalogue index, 0..13 (exact), 0..8 (multi), 0..3 (approx)\n"
     "  --text FILE     the text\n"
     "  --pattern FILE  the pattern (not empty)\n"
     "  --repeat N      also time N calls without a hit list, 1..1000000, and\n"
     "                  print the median as 'time_ns: X' on stderr\n"
+    "multi only:\n"
+    "  --pattern FILE  may be given several times, one pattern per file\n"
+    "  --sorted        print the hits sorted by position, then pattern\n"
     "approx only:\n"
     "  --error N       the error value, 0..1000000 (default 30)\n"
     "  --bound-kind K  1: N is a percentage of the pattern length (default);\n"
@@ -74,6 +83,12 @@ void AppendLine(std::string& out, int32_t value) {
   out.append(buffer, static_cast<std::size_t>(n));
 }
 
+void AppendLine(std::string& out, const TTreffer& hit) {
+  char buffer[32];
+  const int n = std::snprintf(buffer, sizeof buffer, "%d %d\n", hit.PatternIndex, hit.Position);
+  out.append(buffer, static_cast<std::size_t>(n));
+}
+
 void AppendLine(std::string& out, const TApproxTreffer& hit) {
   char buffer[32];
   const int n = std::snprintf(buffer, sizeof buffer, "%d %d\n", hit.Position, hit.Errors);
@@ -91,11 +106,17 @@ void PrintHits(const std::vector<Hit>& hits) {
 // Runs the search once with a hit list and prints the hits, then, with
 // repeat > 0, times repeat calls without a list. execute(list) runs the entry.
 template <class Hit, class Execute>
-int SearchAndPrint(const char* name, std::size_t m, int64_t repeat, Execute&& execute) {
+int SearchAndPrint(const char* name, std::size_t m, int64_t repeat, bool sorted,
+                   Execute&& execute) {
   std::vector<Hit> hits;
   if (!execute(&hits)) {
     std::fprintf(stderr, "%s did not run for this input (pattern length %zu)\n", name, m);
     return 3;
+  }
+  if constexpr (std::is_same_v<Hit, TTreffer>) {
+    if (sorted)
+      std::sort(hits.begin(), hits.end(),
+                [](const TTreffer& a, const TTreffer& b) { return CompareTreffer(a, b) < 0; });
   }
   PrintHits(hits);
   if (repeat > 0) {
@@ -110,7 +131,7 @@ int SearchAndPrint(const char* name, std::size_t m, int64_t repeat, Execute&& ex
 
 int SearchCommand(int argc, char** argv) {
   TArgs args(argc, argv, 2);
-  if (args.Empty()) throw TUsageError("search: missing search kind (exact, approx)");
+  if (args.Empty()) throw TUsageError("search: missing search kind (exact, multi, approx)");
   if (args.PeekIsOption() && args.NextOption() == "--help") {
     std::fputs(kSearchHelp, stdout);
     return 0;
@@ -120,7 +141,9 @@ int SearchCommand(int argc, char** argv) {
   if (kind == nullptr) throw TUsageError("search: unknown search kind '" + word + "'");
 
   int64_t algorithm = -1, repeat = 0, error = 30, bound_kind = kErrorsPercent;
-  std::string text_path, pattern_path;
+  bool sorted = false;
+  std::string text_path;
+  std::vector<std::string> pattern_paths;
   for (std::string opt = args.NextOption(); !opt.empty(); opt = args.NextOption()) {
     if (opt == "--help") {
       std::fputs(kSearchHelp, stdout);
@@ -130,7 +153,11 @@ int SearchCommand(int argc, char** argv) {
     } else if (opt == "--text") {
       text_path = args.Value(opt);
     } else if (opt == "--pattern") {
-      pattern_path = args.Value(opt);
+      if (!pattern_paths.empty() && kind->Kind != kMultiKind)
+        throw TUsageError("search: --pattern may be given only once for " + word);
+      pattern_paths.push_back(args.Value(opt));
+    } else if (opt == "--sorted" && kind->Kind == kMultiKind) {
+      sorted = true;
     } else if (opt == "--repeat") {
       repeat = ParseInt(opt, args.Value(opt), 1, 1000000);
     } else if (opt == "--error" && kind->Kind == kApproxKind) {
@@ -143,22 +170,34 @@ int SearchCommand(int argc, char** argv) {
   }
   if (algorithm < 0) throw TUsageError("search: --algorithm is required");
   if (text_path.empty()) throw TUsageError("search: --text is required");
-  if (pattern_path.empty()) throw TUsageError("search: --pattern is required");
+  if (pattern_paths.empty()) throw TUsageError("search: --pattern is required");
 
   const std::string text = ReadInput(text_path);
-  const std::string pattern = ReadInput(pattern_path);
+  TPatternList patterns;
+  for (const std::string& path : pattern_paths) patterns.push_back(ReadInput(path));
+  const std::string& pattern = patterns.front();
   const auto index = static_cast<uint8_t>(algorithm);
   const char* name = kind->Names[index];
-  if (pattern.empty()) {
-    std::fprintf(stderr, "%s: the pattern is empty\n", name);
-    return 3;
+  for (const std::string& p : patterns)
+    if (p.empty()) {
+      std::fprintf(stderr, "%s: a pattern is empty\n", name);
+      return 3;
+    }
+  if (kind->Kind == kMultiKind) {
+    const TErrorSink errors = [](std::string_view message) {
+      std::fprintf(stderr, "Fehler: %.*s\n", static_cast<int>(message.size()), message.data());
+    };
+    return SearchAndPrint<TTreffer>(name, pattern.size(), repeat, sorted, [&](TMultiHitList* list) {
+      return ExecuteMultiAlgorithm(text, patterns, index, list, &errors);
+    });
   }
   if (kind->Kind == kApproxKind)
-    return SearchAndPrint<TApproxTreffer>(name, pattern.size(), repeat, [&](TApproxHitList* list) {
-      return ExecuteApproxAlgorithm(text, pattern, static_cast<int32_t>(error), index, list,
-                                    static_cast<uint8_t>(bound_kind));
-    });
-  return SearchAndPrint<int32_t>(name, pattern.size(), repeat, [&](TPositionList* list) {
+    return SearchAndPrint<TApproxTreffer>(
+        name, pattern.size(), repeat, false, [&](TApproxHitList* list) {
+          return ExecuteApproxAlgorithm(text, pattern, static_cast<int32_t>(error), index, list,
+                                        static_cast<uint8_t>(bound_kind));
+        });
+  return SearchAndPrint<int32_t>(name, pattern.size(), repeat, false, [&](TPositionList* list) {
     return ExecuteSimpleAlgorithm(text, pattern, index, list);
   });
 }

@@ -2,6 +2,7 @@
 
 #include "algorithms/approx_catalogue.h"
 #include "algorithms/exact_catalogue.h"
+#include "algorithms/multi_catalogue.h"
 
 namespace mb::cli {
 
@@ -11,6 +12,8 @@ const std::vector<TCliKind>& Kinds() {
   static const std::vector<TCliKind> kinds = {
       {0, "exact", "Einfache Suche",
        std::vector<const char*>(SimpleAlgorithmNames.begin(), SimpleAlgorithmNames.end())},
+      {1, "multi", "Mehrfache Suche",
+       std::vector<const char*>(MultiAlgorithmNames.begin(), MultiAlgorithmNames.end())},
       {2, "approx", "Unscharfe Suche",
        std::vector<const char*>(ApproxAlgorithmNames.begin(), ApproxAlgorithmNames.end())},
   };

@@ -26,6 +26,10 @@ class IRunHost {
   // A modal warning ("Warnung", one button "OK"); the run goes on after it.
   virtual void Warning(std::string_view text) = 0;
 
+  // A modal error box (error symbol, one button "OK") with the message of an
+  // error raised inside an algorithm; the run goes on after it.
+  virtual void Error(std::string_view message) = 0;
+
   // "Real-Time-Priority (VORSICHT!!)": read before every algorithm call.
   virtual bool RealTime() = 0;
   // "Statistik automatisch speichern": read at the normal end.

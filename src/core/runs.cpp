@@ -2,6 +2,7 @@
 
 #include "algorithms/approx_catalogue.h"
 #include "algorithms/exact_catalogue.h"
+#include "algorithms/multi_catalogue.h"
 #include "core/benchmark_run.h"
 
 namespace mb {
@@ -12,6 +13,15 @@ void RunSimpleBenchmark(TModel& model, IRunHost& host) {
                               return ExecuteSimpleAlgorithm(c.Text, c.Pattern,
                                                             static_cast<uint8_t>(index), list);
                             });
+}
+
+void RunMultiBenchmark(TModel& model, IRunHost& host) {
+  const TErrorSink errors = [&host](std::string_view message) { host.Error(message); };
+  RunBenchmark<TMultiKind>(model.Multi, model.Running, MultiAlgorithmNames, host,
+                           [&errors](const TRunCase& c, int index, TMultiHitList* hits) {
+                             return ExecuteMultiAlgorithm(
+                                 c.Text, c.Patterns, static_cast<uint8_t>(index), hits, &errors);
+                           });
 }
 
 void RunApproxBenchmark(TModel& model, IRunHost& host) {

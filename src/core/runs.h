@@ -10,6 +10,11 @@ namespace mb {
 // grid of model.Simple.Settings. Sets and clears model.Running.
 void RunSimpleBenchmark(TModel& model, IRunHost& host);
 
+// The multi-pattern run: every enabled multi-pattern algorithm on sets of
+// model.Multi.Settings.Count patterns. Errors inside an algorithm go to
+// host.Error and count as "not run".
+void RunMultiBenchmark(TModel& model, IRunHost& host);
+
 // The approximate run: every enabled approximate algorithm, with the error
 // quota of model.Approx.Settings as a percentage of the pattern length.
 void RunApproxBenchmark(TModel& model, IRunHost& host);

@@ -269,7 +269,8 @@ void TCanvas::Draw(int32_t x, int32_t y, const TCanvas& source) {
     if (target < 0 || target >= Height()) continue;
     const QRgb* from = reinterpret_cast<const QRgb*>(source.image_.constScanLine(int(row)));
     QRgb* to = reinterpret_cast<QRgb*>(image_.scanLine(static_cast<int>(target)));
-    std::memcpy(to + left, from + (left - x), static_cast<std::size_t>(right - left) * sizeof(QRgb));
+    std::memcpy(to + left, from + (left - x),
+                static_cast<std::size_t>(right - left) * sizeof(QRgb));
   }
 }
 

@@ -104,8 +104,8 @@ bool MapCellAt(const TMapGeometry& g, int32_t x, int32_t y, int32_t& m, int32_t&
   return m >= 1 && m <= g.MaxM && sigma >= 2 && sigma <= g.MaxSigma;
 }
 
-bool SelectMapCell(TModel& model, int32_t kind, int32_t x, int32_t y, bool click,
-                   bool alwaysUpdate, int32_t& m, int32_t& sigma) {
+bool SelectMapCell(TModel& model, int32_t kind, int32_t x, int32_t y, bool click, bool alwaysUpdate,
+                   int32_t& m, int32_t& sigma) {
   int32_t *selM = nullptr, *selSigma = nullptr;
   if (!SelectionOf(model, kind, selM, selSigma)) return false;
   if (!MapCellAt(MapGeometry(model, kind), x, y, m, sigma)) return false;

@@ -59,7 +59,7 @@ bool MapCellAt(const TMapGeometry& g, int32_t x, int32_t y, int32_t& m, int32_t&
 // one. Returns true when the cell (m, sigma) was selected and the comparison
 // chart must show it; false leaves selection and chart alone, as does a
 // position off the grid.
-bool SelectMapCell(TModel& model, int32_t kind, int32_t x, int32_t y, bool click,
-                   bool alwaysUpdate, int32_t& m, int32_t& sigma);
+bool SelectMapCell(TModel& model, int32_t kind, int32_t x, int32_t y, bool click, bool alwaysUpdate,
+                   int32_t& m, int32_t& sigma);
 
 }  // namespace mb

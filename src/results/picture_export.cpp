@@ -98,8 +98,7 @@ TCanvas ComposeSaveImage(const TCanvas& map, const TMapGeometry& g) {
 std::string SavePicture(const TCanvas& picture, const std::string& path) {
   if (!EndsWithPng(path)) return WriteFileAtomically(path, picture.BmpBytes());
   const std::string bytes = picture.PngBytes();
-  if (bytes.empty())
-    return "Datei \"" + path + "\" kann nicht erstellt werden. Das Bild ist leer.";
+  if (bytes.empty()) return "Datei \"" + path + "\" kann nicht erstellt werden. Das Bild ist leer.";
   return WriteFileAtomically(path, bytes);
 }
 

@@ -21,6 +21,7 @@ class ScriptedHost : public IRunHost {
   }
   void LogLine(std::string_view line) override { log.emplace_back(line); }
   void Warning(std::string_view text) override { warnings.emplace_back(text); }
+  void Error(std::string_view text) override { errors.emplace_back(text); }
   bool RealTime() override { return false; }
   bool AutoSave() override { return auto_save; }
   bool CheckHits() override { return check_hits; }
@@ -31,7 +32,7 @@ class ScriptedHost : public IRunHost {
     int best;
   };
   std::vector<Cell> cells;
-  std::vector<std::string> log, warnings, saved;
+  std::vector<std::string> log, warnings, errors, saved;
   int cancel_after = -1;
   bool auto_save = true;
   bool check_hits = true;

@@ -82,12 +82,14 @@ TEST(Canvas, LinesLeaveOutTheirEndPixelAndWalkOnlyThePicture) {
       {0, 0, 4, 2, {{0, 0}, {1, 1}, {2, 1}, {3, 2}}},  // halves round up
       {3, 3, 3, 3, {}},
       // Far outside the picture: only the visible part is drawn.
-      {5, -2000000000, 5, 2000000000, [] {
+      {5, -2000000000, 5, 2000000000,
+       [] {
          std::set<std::pair<int, int>> col;
          for (int y = 0; y < 10; ++y) col.insert({5, y});
          return col;
        }()},
-      {-1000000000, -1000000000, 1000000000, 1000000000, [] {
+      {-1000000000, -1000000000, 1000000000, 1000000000,
+       [] {
          std::set<std::pair<int, int>> diagonal;
          for (int k = 0; k < 10; ++k) diagonal.insert({k, k});
          return diagonal;
@@ -278,8 +280,7 @@ TEST_F(PictureFile, BmpIsUncompressed24BitAndReadsBackTheSame) {
 TEST_F(PictureFile, FailedWriteReportsAndLeavesNothing) {
   const std::string path = Path("missing/p.bmp");
   const std::string message = SavePicture(Sample(), path);
-  EXPECT_EQ(message.rfind("Datei \"" + path + "\" kann nicht erstellt werden. ", 0), 0u)
-      << message;
+  EXPECT_EQ(message.rfind("Datei \"" + path + "\" kann nicht erstellt werden. ", 0), 0u) << message;
   EXPECT_FALSE(std::filesystem::exists(Path("missing")));
 }
 

@@ -42,11 +42,12 @@ TEST(ComparisonChart, BarLengthsAndTimeTexts) {
     const char* german;
     const char* c;
   };
-  for (const Case k : {Case{1234567, "1234,6 \u00b5s", "1234.6 \u00b5s"},
-                       Case{12345678901, "12345678,9 \u00b5s", "12345678.9 \u00b5s"},
-                       Case{1234550, "1234,6 \u00b5s", "1234.6 \u00b5s"},
-                       Case{49, "0,0 \u00b5s", "0.0 \u00b5s"}, Case{50, "0,1 \u00b5s", "0.1 \u00b5s"},
-                       Case{0, "- nicht ausgef\u00fchrt -", "- nicht ausgef\u00fchrt -"}}) {
+  for (const Case k :
+       {Case{1234567, "1234,6 \u00b5s", "1234.6 \u00b5s"},
+        Case{12345678901, "12345678,9 \u00b5s", "12345678.9 \u00b5s"},
+        Case{1234550, "1234,6 \u00b5s", "1234.6 \u00b5s"}, Case{49, "0,0 \u00b5s", "0.0 \u00b5s"},
+        Case{50, "0,1 \u00b5s", "0.1 \u00b5s"},
+        Case{0, "- nicht ausgef\u00fchrt -", "- nicht ausgef\u00fchrt -"}}) {
     EXPECT_EQ(ChartTimeText(k.ns, kGerman), k.german);
     EXPECT_EQ(ChartTimeText(k.ns, QLocale::c()), k.c);
   }
@@ -111,9 +112,9 @@ TEST_F(ComparisonChartPicture, KindsShowOneBarPerAlgorithmOfTheirGrid) {
   model.Simple.Statistics(2, 2)[0] = 777;
   const TCanvas none = UpdateDetailImage(model, kSimpleKind, SimpleAlgorithmColors, 20.0, 0, 0);
   const std::vector<int64_t> zeros(14, 0);
-  EXPECT_EQ(none.Image(),
-            DrawComparisonChart(zeros, SimpleAlgorithmColors, 20.0, 0, 0, QLocale::system())
-                .Image());
+  EXPECT_EQ(
+      none.Image(),
+      DrawComparisonChart(zeros, SimpleAlgorithmColors, 20.0, 0, 0, QLocale::system()).Image());
   EXPECT_TRUE(TextAt(none, 0, 2, "Alphabetgr\u00f6\u00dfe: 0", TFontFace::Sans, 8));
   for (int32_t i = 0; i < 14; ++i)
     EXPECT_TRUE(TextAt(none, 0, 17 * (i + 2) + 1, "- nicht ausgef\u00fchrt -", TFontFace::Sans, 8));
@@ -124,14 +125,15 @@ class ComparisonChartFile : public test::TempDirTest {};
 TEST_F(ComparisonChartFile, SavedChartIsTheDrawnOne) {
   TModel model;
   model.Simple.Statistics(2, 3) = {100000, 2000000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3000000};
-  ASSERT_EQ(SaveComparisonChart(model, kSimpleKind, SimpleAlgorithmColors, 20.0, 2, 3, Path("c.png")),
-            "");
+  ASSERT_EQ(
+      SaveComparisonChart(model, kSimpleKind, SimpleAlgorithmColors, 20.0, 2, 3, Path("c.png")),
+      "");
   const QImage back(QString::fromStdString(Path("c.png")));
   EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32),
             UpdateDetailImage(model, kSimpleKind, SimpleAlgorithmColors, 20.0, 2, 3).Image());
-  EXPECT_NE(SaveComparisonChart(model, kSimpleKind, SimpleAlgorithmColors, 20.0, 2, 3,
-                                Path("no/c.bmp")),
-            "");
+  EXPECT_NE(
+      SaveComparisonChart(model, kSimpleKind, SimpleAlgorithmColors, 20.0, 2, 3, Path("no/c.bmp")),
+      "");
 }
 
 }  // namespace

@@ -57,20 +57,18 @@ TEST(MapImage, CellsAreOutlinedFromSevenPixelsOn) {
     TRect rect;
     bool outlined;
   };
-  for (const Case c : {Case{20, 20, 1, 20, {0, 0, 25, 25}, true},
-                       Case{20, 20, 20, 2, {475, 450, 500, 475}, true},
-                       Case{20, 20, 3, 19, {50, 25, 75, 50}, true},
-                       Case{1, 2, 1, 2, {0, 0, 500, 500}, true},
-                       Case{71, 2, 71, 2, {490, 0, 497, 7}, true},
-                       Case{100, 20, 2, 20, {5, 0, 10, 5}, false},
-                       Case{100, 20, 100, 2, {495, 90, 500, 95}, false}}) {
+  for (const Case c :
+       {Case{20, 20, 1, 20, {0, 0, 25, 25}, true}, Case{20, 20, 20, 2, {475, 450, 500, 475}, true},
+        Case{20, 20, 3, 19, {50, 25, 75, 50}, true}, Case{1, 2, 1, 2, {0, 0, 500, 500}, true},
+        Case{71, 2, 71, 2, {490, 0, 497, 7}, true}, Case{100, 20, 2, 20, {5, 0, 10, 5}, false},
+        Case{100, 20, 100, 2, {495, 90, 500, 95}, false}}) {
     const TModel model = ModelWith(c.maxM, c.maxSigma);
     TCanvas map;
     const TMapGeometry g = InitMainImage(map, model, kSimpleKind);
     EXPECT_EQ(MapCellRect(g, c.m, c.sigma), c.rect);
     PaintMapCell(map, model, kSimpleKind, SimpleAlgorithmColors, c.m, c.sigma, 6);
-    SCOPED_TRACE(testing::Message() << c.maxM << "x" << c.maxSigma << " cell " << c.m << ","
-                                    << c.sigma);
+    SCOPED_TRACE(testing::Message()
+                 << c.maxM << "x" << c.maxSigma << " cell " << c.m << "," << c.sigma);
     ExpectCell(map, c.rect, color, c.outlined);
     // Nothing outside the cell changes.
     int32_t painted = 0;
@@ -113,13 +111,12 @@ TEST(MapImage, PointerMapsToTheCellUnderIt) {
     bool onGrid;
     int32_t m, sigma;
   };
-  for (const Case c : {Case{0, 0, true, 1, 20}, Case{24, 24, true, 1, 20},
-                       Case{25, 25, true, 2, 19}, Case{499, 474, true, 20, 2},
-                       Case{500, 10, false, 21, 20}, Case{10, 475, false, 1, 1},
-                       // Divisions truncate toward zero, so the first negative
-                       // cell width still counts as column 1 and top row.
-                       Case{-24, -24, true, 1, 20}, Case{-25, 0, false, 0, 20},
-                       Case{0, -25, false, 1, 21}}) {
+  for (const Case c :
+       {Case{0, 0, true, 1, 20}, Case{24, 24, true, 1, 20}, Case{25, 25, true, 2, 19},
+        Case{499, 474, true, 20, 2}, Case{500, 10, false, 21, 20}, Case{10, 475, false, 1, 1},
+        // Divisions truncate toward zero, so the first negative
+        // cell width still counts as column 1 and top row.
+        Case{-24, -24, true, 1, 20}, Case{-25, 0, false, 0, 20}, Case{0, -25, false, 1, 21}}) {
     int32_t m = -7, sigma = -7;
     EXPECT_EQ(MapCellAt(g, c.x, c.y, m, sigma), c.onGrid) << c.x << "," << c.y;
     EXPECT_EQ(m, c.m) << c.x << "," << c.y;

@@ -19,9 +19,16 @@ using test::kWhite;
 using test::TextAt;
 
 TEST(PictureExport, TickStepsAndProposedNames) {
-  for (const auto& [n, step] : std::vector<std::pair<int32_t, int32_t>>{
-           {1, 1}, {10, 1}, {11, 5}, {50, 5}, {51, 10}, {100, 10}, {101, 20}, {200, 20},
-           {201, 50}, {400, 50}})
+  for (const auto& [n, step] : std::vector<std::pair<int32_t, int32_t>>{{1, 1},
+                                                                        {10, 1},
+                                                                        {11, 5},
+                                                                        {50, 5},
+                                                                        {51, 10},
+                                                                        {100, 10},
+                                                                        {101, 20},
+                                                                        {200, 20},
+                                                                        {201, 50},
+                                                                        {400, 50}})
     EXPECT_EQ(AxisTickStep(n), step) << n;
 
   TModel model;
@@ -95,13 +102,11 @@ TEST_F(PictureExportImage, DefaultGridIsFramedByTicksAndLabels) {
   TCanvas font(1, 1);
   font.SetFontSize(16);
   const int32_t h = font.TextHeight("0");
-  for (const auto& [x, label] :
-       std::vector<std::pair<int32_t, std::string>>{{185, "5"}, {310, "10"}, {435, "15"},
-                                                    {560, "20"}})
+  for (const auto& [x, label] : std::vector<std::pair<int32_t, std::string>>{
+           {185, "5"}, {310, "10"}, {435, "15"}, {560, "20"}})
     EXPECT_TRUE(TextAt(p, x - font.TextWidth(label) / 2, 530, label, TFontFace::Sans, 16));
-  for (const auto& [y, label] :
-       std::vector<std::pair<int32_t, std::string>>{{415, "5"}, {290, "10"}, {165, "15"},
-                                                    {40, "20"}})
+  for (const auto& [y, label] : std::vector<std::pair<int32_t, std::string>>{
+           {415, "5"}, {290, "10"}, {165, "15"}, {40, "20"}})
     EXPECT_TRUE(TextAt(p, 42 - font.TextWidth(label), y - h / 2, label, TFontFace::Sans, 16));
   EXPECT_TRUE(TextAt(p, 582, 525 - h / 2, "m", TFontFace::Sans, 16));
   font.SetFontFace(TFontFace::Symbol);
@@ -125,8 +130,7 @@ TEST_F(PictureExportImage, SmallestAndLargestGrids) {
   const TCanvas big = Export(400, 254);
   ASSERT_EQ(big.Width(), 500);
   ASSERT_EQ(big.Height(), 333);
-  EXPECT_EQ(MTickColumns(big),
-            (std::vector<int32_t>{60, 110, 160, 210, 260, 310, 360, 410, 460}));
+  EXPECT_EQ(MTickColumns(big), (std::vector<int32_t>{60, 110, 160, 210, 260, 310, 360, 410, 460}));
   EXPECT_EQ(SigmaTickRows(big), (std::vector<int32_t>{44, 94, 144, 194, 244, 293}));
 }
 

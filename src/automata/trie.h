@@ -1,0 +1,58 @@
+#pragma once
+// The trie of a pattern set, base of the automata of the multi-pattern
+// searches (Aho-Corasick, Commentz-Walter, the set factor oracle, and the
+// plain reversed trie of Set Horspool).
+//
+// Every distinct prefix of the patterns is one TNode with a full row of 256
+// edges, so a step is one table access and a set of total length N costs at
+// most N + 1 nodes of about 2 KiB each. The nodes come from the structure's
+// own arena (TNodeList), reserved once for the upper bound N and released in
+// one step with the structure.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "automata/node.h"
+
+namespace mb {
+
+class TTrie {
+ public:
+  TTrie();
+  virtual ~TTrie();
+
+  TTrie(const TTrie&) = delete;
+  TTrie& operator=(const TTrie&) = delete;
+
+  // Adds the patterns in list order: one node per new prefix, numbered 1, 2,
+  // ... as created; the last node of pattern p becomes Terminal and gets p
+  // appended to its Outputs (equal patterns share that node and are listed in
+  // list order). Sets neither Depth nor SuffixLink. Patterns must not be empty.
+  void Build(const std::vector<std::string>& patterns);
+
+  // Replaces text by a description of the automaton, one line per edge, end
+  // of node and output list, each line ending in "\r\n". For diagnostics only.
+  virtual void Dump(std::string& text) const;
+
+  // Every node except the root, in order of creation (entry k has Number k + 1).
+  TNodeList Nodes;
+  // The initial node, Number 0.
+  std::unique_ptr<TNode> Root;
+  // Nodes created besides the root; the Number of the last one.
+  int32_t NodeCount = 0;
+
+ protected:
+  // How a subclass's dump differs from the plain trie's: the end line of a
+  // non-root node names its suffix link, and "Ausgabe: " is written once per
+  // output line instead of before every index.
+  struct TDumpStyle {
+    bool SuffixLinks = false;
+    bool OneOutputLabel = false;
+  };
+  // Appends the edge, end and output lines of the root and every node.
+  void DumpNodes(std::string& text, TDumpStyle style) const;
+};
+
+}  // namespace mb
