@@ -6,8 +6,8 @@
 // Sources: R. S. Boyer, J S. Moore, "A fast string searching algorithm",
 // CACM 20(10), 1977 (occurrence table, good-suffix shifts, and the skip loop
 // whose table entry for the pattern's last character is a large value that
-// throws the position past the text); the strong good-suffix rule as corrected
-// in D. E. Knuth, J. H. Morris, V. R. Pratt, SIAM J. Comput. 6(2), 1977, built
+// throws the position past the text); the strong good-suffix rule of D. E.
+// Knuth, J. H. Morris, V. R. Pratt, SIAM J. Comput. 6(2), 1977, here built
 // from the border positions of the pattern's suffixes; R. N. Horspool,
 // "Practical fast searching in strings", Software - Practice and Experience
 // 10(6), 1980; D. M. Sunday, "A very fast substring search algorithm", CACM

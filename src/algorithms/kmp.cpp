@@ -133,7 +133,23 @@ int32_t ScanWithSentinels(const TByte* t, std::ptrdiff_t n, const TByte* p, std:
     if constexpr (kBounded) {
       while (i <= n && t[i - 1] != c1) ++i;
     } else {
-      while (t[i - 1] != c1) ++i;
+      // Unrolled by four. The reads keep text order and stop at the first c1,
+      // so they never pass its copy at n + 2.
+      for (;; i += 4) {
+        if (t[i - 1] == c1) break;
+        if (t[i] == c1) {
+          i += 1;
+          break;
+        }
+        if (t[i + 1] == c1) {
+          i += 2;
+          break;
+        }
+        if (t[i + 2] == c1) {
+          i += 3;
+          break;
+        }
+      }
     }
     if (i > n) return first;
     std::ptrdiff_t j = 1;

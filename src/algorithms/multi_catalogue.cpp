@@ -2,6 +2,14 @@
 
 #include <exception>
 
+#include "algorithms/aho_corasick.h"
+#include "algorithms/commentz_walter.h"
+#include "algorithms/multi_naive.h"
+#include "algorithms/multi_shift_and.h"
+#include "algorithms/sbom.h"
+#include "algorithms/set_horspool.h"
+#include "algorithms/wu_manber.h"
+
 namespace mb {
 
 const TAlgorithmNames<TMultiKind> MultiAlgorithmNames = {
@@ -37,11 +45,11 @@ const std::array<uint8_t, 9> MultiMarkers = {0, 1, 2, 3, 1, 0, 2, 3, 1};
 
 namespace {
 
-// Placeholder until the algorithms exist: runs nothing.
-bool NotYet(std::string_view, const TPatternList&, TMultiHitList*) { return false; }
-
-constexpr TMultiRoutine kRoutines[9] = {NotYet, NotYet, NotYet, NotYet, NotYet,
-                                        NotYet, NotYet, NotYet, NotYet};
+constexpr TMultiRoutine kRoutines[9] = {
+    NaiveMultiSearch,          NaiveTrieSearch,        AhoCorasickSearch,
+    AdvancedAhoCorasickSearch, MultipleShiftAndSearch, CommentzWalterSearch,
+    SetHorspoolSearch,         WuManberSearch,         SBOMSearch,
+};
 
 }  // namespace
 
@@ -50,8 +58,13 @@ bool ExecuteMultiAlgorithm(std::string_view text, const TPatternList& patterns, 
   if (index >= kMultiAlgorithmCount || patterns.empty()) return false;
   for (const std::string& p : patterns)
     if (p.empty()) return false;
+  return RunMultiRoutine(kRoutines[index], text, patterns, hits, errors);
+}
+
+bool RunMultiRoutine(TMultiRoutine routine, std::string_view text, const TPatternList& patterns,
+                     TMultiHitList* hits, const TErrorSink* errors) {
   try {
-    return kRoutines[index](text, patterns, hits);
+    return routine(text, patterns, hits);
   } catch (const std::exception& e) {
     if (errors != nullptr && *errors) (*errors)(e.what());
     return false;

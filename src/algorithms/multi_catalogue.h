@@ -24,6 +24,9 @@ namespace mb {
 
 using TPatternList = std::vector<std::string>;
 
+// A table of 32-bit values indexed by the unsigned character code.
+using TByteTable = std::array<int32_t, 256>;
+
 using TMultiRoutine = bool (*)(std::string_view text, const TPatternList& patterns,
                                TMultiHitList* hits);
 
@@ -36,6 +39,12 @@ extern const TAlgorithmNames<TMultiKind> MultiAlgorithmNames;
 extern const std::array<TColor, 9> MultiAlgorithmColors;
 extern const std::array<TColor, 9> MultiLineColors;
 extern const std::array<uint8_t, 9> MultiMarkers;
+
+// Runs routine under the error guard of the catalogue: returns its result,
+// or false when it raises an error (std::bad_alloc included), whose message
+// then goes to errors (when given); hits appended before the error stay.
+bool RunMultiRoutine(TMultiRoutine routine, std::string_view text, const TPatternList& patterns,
+                     TMultiHitList* hits, const TErrorSink* errors);
 
 // Runs entry index. Returns whether the algorithm ran: false for an index above
 // 8, for a refusal, and when the algorithm raised an error (std::bad_alloc

@@ -6,8 +6,7 @@
 namespace mb {
 namespace {
 
-void AppendEdge(std::string& text, std::string_view label, int32_t from, int32_t to,
-                uint8_t c) {
+void AppendEdge(std::string& text, std::string_view label, int32_t from, int32_t to, uint8_t c) {
   text += label;
   text += " von ";
   text += std::to_string(from);
@@ -65,7 +64,9 @@ void TTrie::Build(const std::vector<std::string>& patterns) {
   }
 }
 
-void TTrie::Dump(std::string& text) const { DumpNodes(text, TDumpStyle{}); }
+void TTrie::Dump(std::string& text) const {
+  DumpNodes(text, TDumpStyle{});
+}
 
 void TTrie::DumpNodes(std::string& text, TDumpStyle style) const {
   text.clear();

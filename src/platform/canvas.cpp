@@ -51,7 +51,9 @@ QString SymbolText(const QString& text) {
   return out;
 }
 
-// DejaVu Sans carries the Greek letters as well, so it serves both faces.
+// DejaVu Sans carries the Greek letters as well, so it serves both faces. The
+// size is given in pixels, so measuring and drawing agree whatever the
+// resolution of the screen or the picture.
 QFont MakeFont(int32_t points) {
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setPixelSize(std::max(1, FontPixels(points)));
@@ -87,8 +89,10 @@ bool EnsureGuiApplication() {
   static int argc = 3;
   static char arg0[] = "matchbench", arg1[] = "-platform", arg2[] = "offscreen";
   static char* argv[] = {arg0, arg1, arg2, nullptr};
-  static QGuiApplication* app = new QGuiApplication(argc, argv);
-  return app != nullptr;
+  // Destroyed at exit, before the Qt internals it set up, so the font
+  // machinery releases what it holds.
+  static QGuiApplication app(argc, argv);
+  return true;
 }
 
 TCanvas::TCanvas(int32_t width, int32_t height) {
@@ -233,7 +237,7 @@ void TCanvas::LineTo(int32_t x, int32_t y) {
 void TCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
   if (!EnsureGuiApplication() || image_.isNull()) return;
   const QFont font = MakeFont(points_);
-  const QFontMetrics metrics(font, &image_);
+  const QFontMetrics metrics(font);
   const QString shown = ShownText(face_, text);
   if (text_background_ == TTextBackground::Opaque) {
     const int64_t bottom = int64_t{y} + metrics.height();
@@ -251,13 +255,12 @@ void TCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
 
 int32_t TCanvas::TextWidth(const std::string& text) const {
   if (!EnsureGuiApplication()) return 0;
-  const QFontMetrics metrics(MakeFont(points_), &image_);
-  return metrics.horizontalAdvance(ShownText(face_, text));
+  return QFontMetrics(MakeFont(points_)).horizontalAdvance(ShownText(face_, text));
 }
 
 int32_t TCanvas::TextHeight(const std::string& /*text*/) const {
   if (!EnsureGuiApplication()) return 0;
-  return QFontMetrics(MakeFont(points_), &image_).height();
+  return QFontMetrics(MakeFont(points_)).height();
 }
 
 void TCanvas::Draw(int32_t x, int32_t y, const TCanvas& source) {

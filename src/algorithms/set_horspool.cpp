@@ -1,0 +1,67 @@
+// Set Horspool (Navarro and Raffinot, "Flexible Pattern Matching in Strings",
+// 2002, section 3.3.1): the trie of the reversed patterns aligns every
+// pattern's end with the window's right end e; the text is read from e
+// leftwards as far as the trie allows, and every terminal node reached
+// reports the patterns ending at e. Whatever the scan found, the window then
+// moves by the Horspool shift of its last character Text[e]: the least
+// distance of that character from the end of any pattern (last characters
+// excluded), at most the shortest length, so no occurrence is skipped.
+//
+// Cost: the trie has at most N + 1 nodes for a set of total length N
+// (O(256 N) to build); the search is O(n * longest pattern) in the worst case
+// and moves by at most the shortest length per window.
+
+#include "algorithms/set_horspool.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "automata/trie.h"
+
+namespace mb {
+
+void SetHorspoolShifts(const TPatternList& patterns, int32_t minLength, TByteTable& table) {
+  table.fill(minLength);
+  for (const std::string& pattern : patterns) {
+    const auto length = static_cast<int32_t>(pattern.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(pattern.data());
+    for (int32_t i = 1; i <= length; ++i) table[p[i - 1]] = std::min(table[p[i - 1]], length - i);
+  }
+}
+
+bool SetHorspoolSearch(std::string_view text, const TPatternList& patterns, TMultiHitList* hits) {
+  int32_t minLength = INT32_MAX;
+  TPatternList reversed;
+  reversed.reserve(patterns.size());
+  for (const std::string& p : patterns) {
+    minLength = std::min(minLength, static_cast<int32_t>(p.size()));
+    reversed.emplace_back(p.rbegin(), p.rend());
+  }
+  TByteTable shifts;
+  SetHorspoolShifts(patterns, minLength, shifts);
+  TTrie trie;
+  trie.Build(reversed);
+  reversed = {};
+
+  const TNode* const root = trie.Root.get();
+  const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+  const auto n = static_cast<int64_t>(text.size());
+  int64_t e = minLength;  // text position (1-based) of the window's right end
+  while (e <= n) {
+    const TNode* node = root;
+    for (int64_t k = 0; k < e; ++k) {
+      node = node->Transitions[t[e - k - 1]];
+      if (node == nullptr) break;
+      if (node->Terminal && hits != nullptr)
+        for (const int32_t index : *node->Outputs) {
+          const auto length =
+              static_cast<int64_t>(patterns[static_cast<std::size_t>(index)].size());
+          hits->push_back({index, static_cast<int32_t>(e - length + 1)});
+        }
+    }
+    e += shifts[t[e - 1]];
+  }
+  return true;
+}
+
+}  // namespace mb

@@ -1,0 +1,145 @@
+#pragma once
+// The detail measurement, one implementation for the three search kinds.
+//
+// Cycle after cycle, for each enabled algorithm and each point of the varying
+// quantity, it makes the text and the pattern(s), times one dispatcher call
+// and keeps the sample in the point's ascending list, whose median it updates.
+// It has no fixed number of cycles: it ends when the measurement is stopped,
+// which it notices only right after letting the host process events: after
+// every point with "lange Messung", otherwise after every algorithm.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "core/benchmark_run.h"
+#include "core/detail_model.h"
+#include "core/random.h"
+#include "core/run_case.h"
+#include "platform/clock.h"
+
+namespace mb {
+
+// What a detail measurement needs of the program around it. The detail
+// window, the command-line front end and the tests each implement it.
+class IDetailHost {
+ public:
+  virtual ~IDetailHost() = default;
+
+  // The medians have changed: redraw the kind's chart.
+  virtual void ChartChanged() = 0;
+
+  // Lets pending events run. Returning false stops the measurement as
+  // "Abbruch" does; the window stops it by clearing DetailRunning instead.
+  virtual bool ProcessEvents() = 0;
+
+  // "lange Messung": read after every point; when set, the chart is redrawn
+  // and events run after every point instead of after every algorithm.
+  virtual bool LongMeasurement() = 0;
+
+  // A modal warning ("Warnung", one button "OK"); the measurement goes on after it.
+  virtual void Warning(std::string_view text) = 0;
+
+  // A modal error box with the message of an error raised inside an
+  // algorithm; the call counts as "not run".
+  virtual void Error(std::string_view message) = 0;
+
+  // A full cycle over all algorithms and points has ended; cycles counts the
+  // cycles of this measurement from 1. Returning false ends the measurement
+  // here: the window never does; headless hosts end after a number of cycles.
+  virtual bool CycleFinished(int64_t /*cycles*/) { return true; }
+};
+
+// "Ungültige Einstellung %s=%d (erlaubt %d bis %d). Messung nicht gestartet.",
+// or "" when a measurement can be made with the kind's settings and series.
+template <class Kind>
+std::string DetailMeasurementProblem(const TDetailKindState<Kind>& state) {
+  const TDetailSettings& s = state.Settings;
+  const TDetailSettingProblem p = DetailSettingsProblem(Kind::Kind, s);
+  if (p.Field != nullptr) {
+    char message[256];
+    std::snprintf(message, sizeof message,
+                  "Ung\u00fcltige Einstellung %s=%d (erlaubt %d bis %d). Messung nicht gestartet.",
+                  p.Field, p.Value, p.Low, p.High);
+    return message;
+  }
+  const std::size_t points = static_cast<std::size_t>(s.VarValue) + 1;
+  if (state.Lists.size() != points || state.Medians.size() != points)
+    return "Messreihen passen nicht zu den Einstellungen. Messung nicht gestartet.";
+  return "";
+}
+
+// Measures kind until running is false. execute(const TRunCase&, int index)
+// is the kind's dispatcher without hit list: it runs algorithm index on the
+// case's text and pattern(s) and returns whether the algorithm ran. Only that
+// call lies between the two counter readings.
+//
+// After every pass of the host's ProcessEvents the series may have been
+// replaced (a load, "Übernehmen", a preset); all of these clear running, and
+// the loop then returns before it touches the series again.
+template <class Kind, class Execute>
+void MeasureDetails(TDetailKindState<Kind>& state, bool& running, IDetailHost& host,
+                    Execute&& execute) {
+  using Policy = TRunPolicy<Kind>;
+  const std::string problem = DetailMeasurementProblem(state);
+  if (!problem.empty()) {
+    host.Warning(problem);
+    return;
+  }
+  const TDetailSettings s = state.Settings;
+
+  int64_t frequency = PerformanceFrequency();
+  if (frequency == 0) {
+    frequency = 1;
+    host.Warning(kNoCounterWarning);
+  }
+
+  // Lets events run; true when the measurement has been stopped meanwhile.
+  const auto stopped = [&] {
+    if (!host.ProcessEvents()) running = false;
+    return !running;
+  };
+
+  TSettings pattern_settings;
+  pattern_settings.Count = s.Count;
+  pattern_settings.ErrorQuote = s.ErrorQuote;
+  TRunCase c;
+  Policy::Prepare(c, pattern_settings);  // the pattern set is made once, refilled at every point
+
+  for (int64_t cycle = 1; running; ++cycle) {
+    if (s.Modus == 0) CreateRandomText(s.TextSize, s.ConstValue, c.Text);
+    for (std::size_t i = 0; i < Kind::N; ++i) {
+      if (!state.Enabled[i]) {
+        if (stopped()) return;
+        continue;
+      }
+      for (int32_t v = FirstDetailPoint(s.Modus); v <= s.VarValue; ++v) {
+        if (s.Modus == 0) {
+          Policy::DrawPatterns(c, v, s.ConstValue);
+        } else {
+          CreateRandomText(s.TextSize, v, c.Text);
+          Policy::DrawPatterns(c, s.ConstValue, v);
+        }
+        const int64_t t0 = PerformanceCounter();
+        const bool ran = execute(std::as_const(c), static_cast<int>(i));
+        if (ran)
+          InsertSorted(state.Lists[static_cast<std::size_t>(v)][i],
+                       CounterToDetailSample(PerformanceCounter() - t0, frequency));
+        const TIntArray& list = state.Lists[static_cast<std::size_t>(v)][i];
+        if (!list.empty()) state.Medians[static_cast<std::size_t>(v)][i] = MedianOf(list);
+
+        if (host.LongMeasurement()) {
+          host.ChartChanged();
+          if (stopped()) break;
+        }
+      }
+      host.ChartChanged();
+      if (stopped()) return;
+      if (stopped()) return;
+    }
+    if (!host.CycleFinished(cycle)) running = false;
+  }
+}
+
+}  // namespace mb

@@ -1,0 +1,159 @@
+#include "ui/controls.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <algorithm>
+
+namespace mb::ui {
+
+void Place(QWidget* widget, int left, int top, int width, int height) {
+  widget->setGeometry(left, top, width, height);
+}
+
+// ---- TSpinEdit
+
+TSpinEdit::TSpinEdit(QWidget* parent, int minimum, int maximum, int value) : QSpinBox(parent) {
+  setRange(minimum, maximum);
+  setValue(value);
+  setKeyboardTracking(false);
+  setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+}
+
+int TSpinEdit::Value() const {
+  bool ok = false;
+  const long long v = lineEdit()->text().trimmed().toLongLong(&ok);
+  if (!ok) return minimum();
+  return static_cast<int>(std::clamp<long long>(v, minimum(), maximum()));
+}
+
+void TSpinEdit::Show(int value) {
+  const QSignalBlocker block(this);
+  setValue(std::clamp(value, minimum(), maximum()));
+}
+
+QValidator::State TSpinEdit::validate(QString&, int&) const {
+  // Any text may be typed; it is read when the value is taken over.
+  return QValidator::Acceptable;
+}
+
+int TSpinEdit::valueFromText(const QString& text) const {
+  bool ok = false;
+  const long long v = text.trimmed().toLongLong(&ok);
+  if (!ok) return minimum();
+  return static_cast<int>(std::clamp<long long>(v, minimum(), maximum()));
+}
+
+void TSpinEdit::focusOutEvent(QFocusEvent* event) {
+  const int v = Value();
+  QSpinBox::focusOutEvent(event);
+  setValue(v);
+  lineEdit()->setText(QString::number(v));
+}
+
+// ---- TPageControl
+
+namespace {
+
+class TGuardedTabBar : public QTabBar {
+ public:
+  explicit TGuardedTabBar(TPageControl* owner) : QTabBar(owner), owner_(owner) {}
+
+ protected:
+  bool Allowed() const { return !owner_->Changing || owner_->Changing(); }
+
+  void mousePressEvent(QMouseEvent* event) override {
+    const int at = tabAt(event->position().toPoint());
+    if (at >= 0 && at != currentIndex() && !Allowed()) {
+      event->accept();
+      return;
+    }
+    QTabBar::mousePressEvent(event);
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (!Allowed()) {
+      event->accept();
+      return;
+    }
+    QTabBar::keyPressEvent(event);
+  }
+#if QT_CONFIG(wheelevent)
+  void wheelEvent(QWheelEvent* event) override {
+    if (!Allowed()) {
+      event->accept();
+      return;
+    }
+    QTabBar::wheelEvent(event);
+  }
+#endif
+
+ private:
+  TPageControl* owner_;
+};
+
+}  // namespace
+
+TPageControl::TPageControl(QWidget* parent) : QTabWidget(parent) {
+  setTabBar(new TGuardedTabBar(this));
+}
+
+// ---- TImageView
+
+TImageView::TImageView(QWidget* parent) : QWidget(parent) {
+  setMouseTracking(true);
+}
+
+void TImageView::SetPicture(const TCanvas& canvas) {
+  image_ = canvas.Image();
+  update();
+}
+
+void TImageView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.drawImage(0, 0, image_);
+}
+
+void TImageView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && MouseDown) {
+    const QPoint p = event->position().toPoint();
+    MouseDown(p.x(), p.y());
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void TImageView::mouseMoveEvent(QMouseEvent* event) {
+  if (MouseMove) {
+    const QPoint p = event->position().toPoint();
+    MouseMove(p.x(), p.y());
+  }
+  QWidget::mouseMoveEvent(event);
+}
+
+// ---- TLogMemo
+
+TLogMemo::TLogMemo(QWidget* parent) : QPlainTextEdit(parent) {
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setLineWrapMode(QPlainTextEdit::NoWrap);
+}
+
+void TLogMemo::Append(std::string_view text) {
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t br = text.find("\r\n", start);
+    std::string_view line = text.substr(start, br == std::string_view::npos ? br : br - start);
+    if (line.size() > kShownLineLength) {
+      QString shown = QString::fromUtf8(line.data(), static_cast<qsizetype>(kShownLineLength));
+      shown += QString(" \u2026 (%1 Zeichen)").arg(static_cast<qulonglong>(line.size()));
+      appendPlainText(shown);
+    } else {
+      appendPlainText(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+    }
+    if (br == std::string_view::npos) break;
+    start = br + 2;
+  }
+}
+
+}  // namespace mb::ui

@@ -1,0 +1,77 @@
+#pragma once
+// The window controls whose behaviour differs from Qt's own widgets: a spin
+// edit that reads a non-number as its minimum and clamps when it loses the
+// focus, a page control whose page change can be refused, an image showing a
+// TCanvas with pointer events, and an append-only log memo.
+
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QWidget>
+#include <functional>
+#include <string_view>
+
+#include "platform/canvas.h"
+
+namespace mb::ui {
+
+// Places a widget at left, top with the given size inside its parent.
+void Place(QWidget* widget, int left, int top, int width, int height);
+
+class TSpinEdit : public QSpinBox {
+ public:
+  TSpinEdit(QWidget* parent, int minimum, int maximum, int value);
+
+  // The text read as a decimal integer and clamped to the range; a text that
+  // is no whole number counts as the minimum.
+  int Value() const;
+  // Shows value, clamped to the range, without firing any handler.
+  void Show(int value);
+
+ protected:
+  QValidator::State validate(QString& text, int& pos) const override;
+  int valueFromText(const QString& text) const override;
+  void focusOutEvent(QFocusEvent* event) override;
+};
+
+// A page control: before the user switches the page, Changing is asked and
+// may refuse. Switching from code (setCurrentIndex) is not asked.
+class TPageControl : public QTabWidget {
+ public:
+  explicit TPageControl(QWidget* parent);
+  std::function<bool()> Changing;
+};
+
+// Shows a picture; reports pointer presses and moves in picture coordinates.
+class TImageView : public QWidget {
+ public:
+  explicit TImageView(QWidget* parent);
+  void SetPicture(const TCanvas& canvas);
+  const QImage& Picture() const { return image_; }
+
+  std::function<void(int x, int y)> MouseDown;
+  std::function<void(int x, int y)> MouseMove;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+
+ private:
+  QImage image_;
+};
+
+// An editable multi-line text field that the program only appends to. Lines
+// longer than kShownLineLength are shown shortened, so that a line holding a
+// whole 50 MB text keeps the memo usable.
+class TLogMemo : public QPlainTextEdit {
+ public:
+  explicit TLogMemo(QWidget* parent);
+  // Appends one entry; "\r\n" inside it starts a new line.
+  void Append(std::string_view text);
+
+  static constexpr std::size_t kShownLineLength = 4096;
+};
+
+}  // namespace mb::ui

@@ -1,0 +1,383 @@
+#include "ui/main_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalBlocker>
+
+#include "algorithms/catalogues.h"
+#include "core/random.h"
+#include "core/run_summary.h"
+#include "core/runs.h"
+#include "platform/program_folder.h"
+#include "results/comparison_chart.h"
+#include "results/picture_export.h"
+#include "results/result_file.h"
+#include "ui/gui_run_host.h"
+#include "ui/message_box.h"
+
+namespace mb::ui {
+
+namespace {
+
+const char* const kTextSizeItems[] = {"10 KB", "100 KB", "1 MB", "10 MB", "50 MB"};
+
+QLabel* Label(QWidget* parent, const char* caption, int left, int top) {
+  auto* label = new QLabel(QString::fromUtf8(caption), parent);
+  label->move(left, top);
+  label->adjustSize();
+  return label;
+}
+
+QPushButton* Button(QWidget* parent, const char* caption, int left, int top, int width,
+                    int height) {
+  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+  Place(button, left, top, width, height);
+  return button;
+}
+
+QCheckBox* CheckBox(QWidget* parent, const char* caption, int left, int top, int width, int height,
+                    bool checked) {
+  auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
+  Place(box, left, top, width, height);
+  box->setChecked(checked);
+  return box;
+}
+
+QComboBox* Combo(QWidget* parent, std::initializer_list<const char*> items, int selected) {
+  auto* combo = new QComboBox(parent);
+  for (const char* item : items) combo->addItem(QString::fromUtf8(item));
+  combo->setCurrentIndex(selected);
+  return combo;
+}
+
+TSettings& SettingsOf(TModel& model, int32_t kind) {
+  if (kind == kMultiKind) return model.Multi.Settings;
+  if (kind == kApproxKind) return model.Approx.Settings;
+  return model.Simple.Settings;
+}
+
+bool* EnabledFlag(TModel& model, int32_t kind, int index) {
+  if (kind == kMultiKind) return &model.Multi.Enabled[static_cast<std::size_t>(index)];
+  if (kind == kApproxKind) return &model.Approx.Enabled[static_cast<std::size_t>(index)];
+  return &model.Simple.Enabled[static_cast<std::size_t>(index)];
+}
+
+void SelectedCell(const TModel& model, int32_t kind, int32_t& m, int32_t& sigma) {
+  const auto pick = [&](const auto& state) {
+    m = state.SelM;
+    sigma = state.SelSigma;
+  };
+  if (kind == kMultiKind)
+    pick(model.Multi);
+  else if (kind == kApproxKind)
+    pick(model.Approx);
+  else
+    pick(model.Simple);
+}
+
+}  // namespace
+
+TForm1::TForm1(TModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+  setWindowTitle(QString::fromUtf8("\u00dcbersicht"));
+  resize(1075, 960);
+
+  // Seeding, then the dialog folders, as the window is created.
+  SeedRandomFromClock();
+
+  grp_box_overview_ = new QGroupBox("Beste Algorithmen", this);
+  Place(grp_box_overview_, 8, 16, 521, 529);
+  img_best_algorithms_ = new TImageView(grp_box_overview_);
+  Place(img_best_algorithms_, 8, 24, 500, 500);
+  img_best_algorithms_->MouseDown = [this](int x, int y) { ImgBestAlgorithmsMouse(x, y, true); };
+  img_best_algorithms_->MouseMove = [this](int x, int y) { ImgBestAlgorithmsMouse(x, y, false); };
+
+  popup_menu1_ = new QMenu(this);
+  QAction* save_image = popup_menu1_->addAction("Bild speichern");
+  connect(save_image, &QAction::triggered, this, [this] { PopSaveImageClick(); });
+  popup_menu1_->addAction("Details zu dieser Zeile")->setObjectName("DetailszudieserZeile1");
+  popup_menu1_->addAction("Details zu dieser Spalte")->setObjectName("DetailszudieserSpalte1");
+  img_best_algorithms_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(img_best_algorithms_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { popup_menu1_->popup(img_best_algorithms_->mapToGlobal(p)); });
+
+  group_box1_ = new QGroupBox(
+      QString::fromUtf8("Algorithmen im Vergleich (oben mit der Maus die Position w\u00e4hlen)"),
+      this);
+  Place(group_box1_, 8, 552, 1041, 361);
+  image1_ = new TImageView(group_box1_);
+  Place(image1_, 8, 24, kChartWidth, kChartHeight);
+  image1_->SetPicture(TCanvas(kChartWidth, kChartHeight));
+  Label(group_box1_, "Skalierung", 8, 326);
+  tb_scala_ = new QSlider(Qt::Horizontal, group_box1_);
+  Place(tb_scala_, 64, 312, 200, 41);
+  tb_scala_->setRange(5, 1000);
+  tb_scala_->setValue(kDefaultScalePosition);
+  tb_scala_->setPageStep(100);
+  tb_scala_->setTickInterval(100);
+  tb_scala_->setTickPosition(QSlider::TicksBothSides);
+  connect(tb_scala_, &QSlider::valueChanged, this, [this](int v) { TBScalaChange(v); });
+  cb_always_update_ = CheckBox(group_box1_, "st\u00e4ndig aktualisieren", 264, 328, 145, 17, true);
+
+  main_page_control_ = new TPageControl(this);
+  Place(main_page_control_, 536, 16, 513, 529);
+  BuildPage(kSimpleKind, "Einfache Suche");
+  BuildPage(kMultiKind, "Mehrfache Suche");
+  BuildPage(kApproxKind, "Unscharfe Suche");
+  main_page_control_->setCurrentIndex(model_.SearchMode);
+  main_page_control_->Changing = [this] { return MainPageControlChanging(); };
+  connect(main_page_control_, &QTabWidget::currentChanged, this,
+          [this](int index) { MainPageControlChange(index); });
+
+  for (int32_t kind = 0; kind < 3; ++kind) InitGlobalArrays(model_, kind);
+  RebuildMap();
+
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - rect().center());
+  }
+}
+
+void TForm1::BuildPage(int32_t kind, const char* caption) {
+  TKindPage& p = pages_[static_cast<std::size_t>(kind)];
+  p.Kind = kind;
+  p.Sheet = new QWidget();
+  main_page_control_->addTab(p.Sheet, QString::fromUtf8(caption));
+  const bool exact = kind == kSimpleKind;
+
+  p.Control = new QGroupBox("Steuerung", p.Sheet);
+  Place(p.Control, 8, 8, 241, 145);
+  p.Start = Button(p.Control, "Neuer Durchlauf", 16, 24, 99, 25);
+  p.Cancel = Button(p.Control, "Abbruch", 120, 24, 99, 25);
+  p.Load = Button(p.Control, "Daten laden", 16, 112, 97, 25);
+  p.Save = Button(p.Control, "Daten speichern", 120, 112, 97, 25);
+  p.RealTime = CheckBox(p.Control, "Real-Time-Priority (VORSICHT!!)", 16, 56, 201, 17, false);
+  p.AutoSave = CheckBox(p.Control, "Statistik automatisch speichern", 16, 72, 177, 17, false);
+  p.Log = CheckBox(p.Control, "Treffer auflisten und checken", 16, 88, 169, 17, true);
+  connect(p.Start, &QPushButton::clicked, this, [this, kind] { BtnStartClick(kind); });
+  connect(p.Cancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
+  connect(p.Load, &QPushButton::clicked, this, [this, kind] { BtnLoadClick(kind); });
+  connect(p.Save, &QPushButton::clicked, this, [this, kind] { BtnSaveClick(kind); });
+
+  p.Settings = new QGroupBox("Einstellungen", p.Sheet);
+  Place(p.Settings, 8, exact ? 156 : 160, 241, exact ? 177 : 193);
+  const TSettings defaults;
+  int top = 24;
+  const auto row = [&](const char* label, QWidget* control) {
+    Label(p.Settings, label, 16, top + 4);
+    Place(control, 120, top, 73, 21);
+    top += 24;
+  };
+  p.MaxM = new TSpinEdit(p.Settings, kMinM, kMaxMLimit, defaults.MaxM);
+  row("max. Musterl\u00e4nge", p.MaxM);
+  p.MaxSigma = new TSpinEdit(p.Settings, kMinSigma, kMaxSigmaLimit, defaults.MaxSigma);
+  row("max. Alphabetgr\u00f6\u00dfe", p.MaxSigma);
+  p.TextSize = Combo(p.Settings,
+                     {kTextSizeItems[0], kTextSizeItems[1], kTextSizeItems[2], kTextSizeItems[3],
+                      kTextSizeItems[4]},
+                     1);
+  row("Textl\u00e4nge", p.TextSize);
+  if (kind == kMultiKind) {
+    p.Extra = new TSpinEdit(p.Settings, kMinCount, kMaxCount, defaults.Count);
+    row("Anzahl der Muster", p.Extra);
+  } else if (kind == kApproxKind) {
+    p.Extra = new TSpinEdit(p.Settings, kMinErrorQuote, kMaxErrorQuote, defaults.ErrorQuote);
+    row("Fehlerquote (in %)", p.Extra);
+  }
+  p.Iterations = new TSpinEdit(p.Settings, kMinIterations, kMaxIterations, defaults.Iterations);
+  row("Iterationen", p.Iterations);
+  const int combo_top = exact ? 144 : 160;
+  Label(p.Settings, "Text neu erstellen", 16, combo_top - 18);
+  p.CreateText =
+      Combo(p.Settings, {kCreateTextItems[0], kCreateTextItems[1], kCreateTextItems[2]}, 0);
+  Place(p.CreateText, 16, combo_top, 129, 21);
+  p.Update = Button(p.Settings, "\u00dcbernehmen", 152, exact ? 140 : 154, 75, 25);
+  connect(p.Update, &QPushButton::clicked, this, [this, kind] { BtnUpdateOptionsClick(kind); });
+
+  p.Legend = new QGroupBox("Legende", p.Sheet);
+  Place(p.Legend, 256, 8, 241, exact ? 481 : 345);
+  BuildLegend(p);
+
+  p.Memo = new TLogMemo(p.Sheet);
+  if (exact)
+    Place(p.Memo, 8, 336, 241, 153);
+  else
+    Place(p.Memo, 8, 360, 489, 129);
+}
+
+void TForm1::BuildLegend(TKindPage& p) {
+  const TCatalogueTables tables = CatalogueOf(p.Kind);
+  for (std::size_t i = 0; i < tables.Names.size(); ++i) {
+    const int y = 24 + 24 * static_cast<int>(i);
+    auto* square = new QFrame(p.Legend);
+    Place(square, 16, y, 20, 20);
+    const TColor c = tables.Colors[i];
+    square->setStyleSheet(QString("background-color: rgb(%1,%2,%3); border: 1px solid black;")
+                              .arg(c.R)
+                              .arg(c.G)
+                              .arg(c.B));
+    QCheckBox* box = CheckBox(p.Legend, tables.Names[i], 40, y + 4, 190, 17, true);
+    box->setProperty("tag", static_cast<int>(i));
+    // The handler is attached after checking, so building the legend fires none.
+    const int32_t kind = p.Kind;
+    const int index = static_cast<int>(i);
+    connect(box, &QCheckBox::clicked, this,
+            [this, kind, index](bool checked) { LegendClick(kind, index, checked); });
+    *EnabledFlag(model_, kind, index) = true;
+    p.LegendBoxes.push_back(box);
+  }
+}
+
+void TForm1::RebuildMap() {
+  map_geometry_ = InitMainImage(map_, model_, model_.SearchMode);
+  UpdateMainImage(map_, model_, model_.SearchMode, CatalogueOf(model_.SearchMode).Colors);
+  Place(img_best_algorithms_, map_geometry_.Left, map_geometry_.Top, map_geometry_.Width,
+        map_geometry_.Height);
+  img_best_algorithms_->SetPicture(map_);
+}
+
+void TForm1::PaintCellNow(int32_t m, int32_t sigma, int best) {
+  PaintMapCell(map_, model_, model_.SearchMode, CatalogueOf(model_.SearchMode).Colors, m, sigma,
+               best);
+  img_best_algorithms_->SetPicture(map_);
+  img_best_algorithms_->repaint();
+}
+
+void TForm1::SetRunLock(int32_t kind, bool locked) {
+  TKindPage& p = Page(kind);
+  p.Start->setEnabled(!locked);
+  p.Update->setEnabled(!locked);
+  p.Load->setEnabled(!locked);
+}
+
+void TForm1::BtnStartClick(int32_t kind) {
+  if (model_.Running) return;
+  SetRunLock(kind, true);
+  TGuiRunHost host(*this, kind);
+  if (kind == kMultiKind)
+    RunMultiBenchmark(model_, host);
+  else if (kind == kApproxKind)
+    RunApproxBenchmark(model_, host);
+  else
+    RunSimpleBenchmark(model_, host);
+  SetRunLock(kind, false);
+}
+
+void TForm1::BtnCancelClick() {
+  model_.Running = false;
+}
+
+void TForm1::BtnUpdateOptionsClick(int32_t kind) {
+  if (model_.Running && model_.SearchMode == kind) return;
+  TKindPage& p = Page(kind);
+  TSettings& s = SettingsOf(model_, kind);
+  s.Iterations = p.Iterations->Value();
+  s.TextSize = TextSizeOfItem(p.TextSize->currentIndex());
+  s.MaxSigma = p.MaxSigma->Value();
+  s.MaxM = p.MaxM->Value();
+  if (kind == kMultiKind) s.Count = p.Extra->Value();
+  if (kind == kApproxKind) s.ErrorQuote = p.Extra->Value();
+  s.CreateText = p.CreateText->currentIndex();
+  // What was taken over is what the fields show from now on.
+  ShowSettings(p, s);
+  InitGlobalArrays(model_, kind);
+  RebuildMap();
+}
+
+void TForm1::ShowSettings(const TKindPage& p, const TSettings& s) {
+  if (p.Extra != nullptr) p.Extra->Show(p.Kind == kMultiKind ? s.Count : s.ErrorQuote);
+  {
+    const QSignalBlocker block(p.CreateText);
+    p.CreateText->setCurrentIndex(s.CreateText >= 0 && s.CreateText <= 2 ? s.CreateText : -1);
+  }
+  p.MaxM->Show(s.MaxM);
+  p.MaxSigma->Show(s.MaxSigma);
+  {
+    const QSignalBlocker block(p.TextSize);
+    p.TextSize->setCurrentIndex(ItemOfTextSize(s.TextSize));
+  }
+  p.Iterations->Show(s.Iterations);
+}
+
+void TForm1::SaveKindData(int32_t kind, const std::string& path) {
+  const std::string error = SaveResultFile(model_, kind, tb_scala_->value(), path);
+  if (!error.empty()) ShowMessage(this, TMessageKind::Error, error);
+}
+
+void TForm1::BtnSaveClick(int32_t kind) {
+  const auto path = AskFile(this, {true, "*.dpl", "dpl", DataFolder(), ""});
+  if (path) SaveKindData(kind, *path);
+}
+
+void TForm1::BtnLoadClick(int32_t kind) {
+  // A load replaces the grid; not while a run of this kind writes into it.
+  if (model_.Running && model_.SearchMode == kind) return;
+  const auto path = AskFile(this, {false, "*.dpl", "dpl", DataFolder(), ""});
+  if (!path) return;
+  int32_t scale = tb_scala_->value();
+  const std::string error = LoadResultFile(model_, kind, *path, scale);
+  if (!error.empty()) {
+    ShowMessage(this, TMessageKind::Error, error);
+    return;
+  }
+  tb_scala_->setValue(scale);  // clamped to 5..1000; redraws the chart when it moves
+  ShowSettings(Page(kind), SettingsOf(model_, kind));
+  RebuildMap();
+  Page(kind).Memo->Append(RunSummary(model_));
+}
+
+void TForm1::LegendClick(int32_t kind, int index, bool checked) {
+  if (model_.SearchMode != kind) return;
+  *EnabledFlag(model_, kind, index) = checked;
+  UpdateMainImage(map_, model_, kind, CatalogueOf(kind).Colors);
+  img_best_algorithms_->SetPicture(map_);
+}
+
+bool TForm1::MainPageControlChanging() const {
+  return !model_.Running;
+}
+
+void TForm1::MainPageControlChange(int index) {
+  model_.SearchMode = index;
+  RebuildMap();
+}
+
+void TForm1::UpdateChart(int32_t m, int32_t sigma) {
+  const int32_t kind = model_.SearchMode;
+  image1_->SetPicture(
+      UpdateDetailImage(model_, kind, CatalogueOf(kind).Colors, chart_scale_, m, sigma));
+}
+
+void TForm1::TBScalaChange(int position) {
+  chart_scale_ = ChartScale(position, model_.Simple.Settings.TextSize);
+  int32_t m = 0, sigma = 0;
+  SelectedCell(model_, model_.SearchMode, m, sigma);
+  UpdateChart(m, sigma);
+}
+
+void TForm1::ImgBestAlgorithmsMouse(int x, int y, bool click) {
+  int32_t m = 0, sigma = 0;
+  if (SelectMapCell(model_, model_.SearchMode, x, y, click, cb_always_update_->isChecked(), m,
+                    sigma))
+    UpdateChart(m, sigma);
+}
+
+void TForm1::PopSaveImageClick() {
+  const int32_t kind = model_.SearchMode;
+  const auto path =
+      AskFile(this, {true, "*.bmp", "bmp", DataFolder(), SaveImageName(model_, kind)});
+  if (!path) return;
+  const std::string error = SavePicture(ComposeSaveImage(map_, map_geometry_), *path);
+  if (!error.empty()) ShowMessage(this, TMessageKind::Error, error);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // A run in progress ends after its current cell; the program ends with it.
+  model_.Running = false;
+  QCoreApplication::quit();
+  event->accept();
+}
+
+}  // namespace mb::ui

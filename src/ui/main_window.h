@@ -1,0 +1,108 @@
+#pragma once
+// The main window "Übersicht": the best-algorithm map, the comparison chart
+// and one page per search kind with its controls, settings, legend and log.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+#include <QWidget>
+#include <array>
+#include <vector>
+
+#include "core/model.h"
+#include "platform/canvas.h"
+#include "results/map_image.h"
+#include "ui/controls.h"
+
+namespace mb::ui {
+
+// The controls of one page ("Einfache Suche", "Mehrfache Suche", "Unscharfe Suche").
+struct TKindPage {
+  int32_t Kind = 0;
+  QWidget* Sheet = nullptr;
+  QGroupBox* Control = nullptr;  // "Steuerung"
+  QPushButton* Start = nullptr;
+  QPushButton* Cancel = nullptr;
+  QPushButton* Load = nullptr;
+  QPushButton* Save = nullptr;
+  QCheckBox* RealTime = nullptr;
+  QCheckBox* AutoSave = nullptr;
+  QCheckBox* Log = nullptr;
+  QGroupBox* Settings = nullptr;  // "Einstellungen"
+  TSpinEdit* MaxM = nullptr;
+  TSpinEdit* MaxSigma = nullptr;
+  QComboBox* TextSize = nullptr;
+  TSpinEdit* Extra = nullptr;  // Count (multi) or ErrorQuote (approx)
+  TSpinEdit* Iterations = nullptr;
+  QComboBox* CreateText = nullptr;
+  QPushButton* Update = nullptr;  // "Übernehmen"
+  QGroupBox* Legend = nullptr;
+  std::vector<QCheckBox*> LegendBoxes;
+  TLogMemo* Memo = nullptr;
+};
+
+class TForm1 : public QWidget {
+ public:
+  explicit TForm1(TModel& model, QWidget* parent = nullptr);
+
+  TModel& Model() { return model_; }
+  TKindPage& Page(int32_t kind) { return pages_[static_cast<std::size_t>(kind)]; }
+  TPageControl* MainPageControl() const { return main_page_control_; }
+  TImageView* ImgBestAlgorithms() const { return img_best_algorithms_; }
+  TImageView* Image1() const { return image1_; }
+  QSlider* TBScala() const { return tb_scala_; }
+  QCheckBox* CBAlwaysUpdate() const { return cb_always_update_; }
+  QMenu* PopupMenu1() const { return popup_menu1_; }
+  double ChartScaleValue() const { return chart_scale_; }
+
+  // The handlers of the window's controls.
+  void BtnStartClick(int32_t kind);          // "Neuer Durchlauf" of a page
+  void BtnCancelClick();                     // "Abbruch" of any page
+  void BtnUpdateOptionsClick(int32_t kind);  // "Übernehmen" of a page
+  void BtnSaveClick(int32_t kind);           // "Daten speichern"
+  void BtnLoadClick(int32_t kind);           // "Daten laden"
+  void LegendClick(int32_t kind, int index, bool checked);
+  bool MainPageControlChanging() const;
+  void MainPageControlChange(int index);
+  void TBScalaChange(int position);
+  void ImgBestAlgorithmsMouse(int x, int y, bool click);
+  void PopSaveImageClick();
+
+  // Writes the result file of kind to path; failures show the file layer's message.
+  void SaveKindData(int32_t kind, const std::string& path);
+  // Paints cell (m, sigma) of the shown map in the colour of algorithm best and
+  // shows it at once.
+  void PaintCellNow(int32_t m, int32_t sigma, int best);
+  // Resizes the map for the shown kind and repaints it from its grid.
+  void RebuildMap();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildPage(int32_t kind, const char* caption);
+  void BuildLegend(TKindPage& page);
+  void ShowSettings(const TKindPage& page, const TSettings& s);
+  void UpdateChart(int32_t m, int32_t sigma);
+  void SetRunLock(int32_t kind, bool locked);
+
+  TModel& model_;
+  std::array<TKindPage, 3> pages_;
+  TPageControl* main_page_control_ = nullptr;
+  QGroupBox* grp_box_overview_ = nullptr;
+  TImageView* img_best_algorithms_ = nullptr;
+  QGroupBox* group_box1_ = nullptr;
+  TImageView* image1_ = nullptr;
+  QSlider* tb_scala_ = nullptr;
+  QCheckBox* cb_always_update_ = nullptr;
+  QMenu* popup_menu1_ = nullptr;
+  TCanvas map_;
+  TMapGeometry map_geometry_;
+  double chart_scale_ = 20.0;
+};
+
+}  // namespace mb::ui

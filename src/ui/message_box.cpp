@@ -1,0 +1,57 @@
+#include "ui/message_box.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace mb::ui {
+
+namespace {
+
+TMessageHook& MessageHook() {
+  static TMessageHook hook;
+  return hook;
+}
+
+TFileDialogHook& FileDialogHook() {
+  static TFileDialogHook hook;
+  return hook;
+}
+
+}  // namespace
+
+void SetMessageHook(TMessageHook hook) {
+  MessageHook() = std::move(hook);
+}
+void SetFileDialogHook(TFileDialogHook hook) {
+  FileDialogHook() = std::move(hook);
+}
+
+void ShowMessage(QWidget* parent, TMessageKind kind, const std::string& text) {
+  if (MessageHook()) {
+    MessageHook()(kind, text);
+    return;
+  }
+  QMessageBox box(kind == TMessageKind::Warning ? QMessageBox::Warning : QMessageBox::Critical,
+                  kind == TMessageKind::Warning ? "Warnung" : "Fehler",
+                  QString::fromStdString(text), QMessageBox::Ok, parent);
+  box.exec();
+}
+
+std::optional<std::string> AskFile(QWidget* parent, const TFileDialogSpec& spec) {
+  if (FileDialogHook()) return FileDialogHook()(spec);
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(spec.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  // The save dialog does not ask before overwriting; the open dialog does not
+  // insist on an existing file.
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  const QString filter = QString::fromStdString(spec.Filter);
+  dialog.setNameFilter(filter + " (" + filter + ")");
+  dialog.setDefaultSuffix(QString::fromStdString(spec.DefaultSuffix));
+  dialog.setDirectory(QString::fromStdString(spec.Folder));
+  if (!spec.ProposedName.empty()) dialog.selectFile(QString::fromStdString(spec.ProposedName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front().toStdString();
+}
+
+}  // namespace mb::ui

@@ -1,0 +1,36 @@
+#pragma once
+// Modal message boxes (warning or error symbol, one button "OK") and file
+// dialogs, each through one function that tests can intercept.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class QWidget;
+
+namespace mb::ui {
+
+enum class TMessageKind { Warning, Error };
+
+void ShowMessage(QWidget* parent, TMessageKind kind, const std::string& text);
+
+// While set, messages go to the hook instead of a box.
+using TMessageHook = std::function<void(TMessageKind, const std::string&)>;
+void SetMessageHook(TMessageHook hook);
+
+struct TFileDialogSpec {
+  bool Save = false;
+  std::string Filter;         // e.g. "*.dpl"
+  std::string DefaultSuffix;  // e.g. "dpl"
+  std::string Folder;         // initial folder
+  std::string ProposedName;   // file name proposed in the folder, may be empty
+};
+
+// The chosen path, or nothing when the dialog was cancelled.
+std::optional<std::string> AskFile(QWidget* parent, const TFileDialogSpec& spec);
+
+// While set, file dialogs are answered by the hook instead.
+using TFileDialogHook = std::function<std::optional<std::string>(const TFileDialogSpec&)>;
+void SetFileDialogHook(TFileDialogHook hook);
+
+}  // namespace mb::ui

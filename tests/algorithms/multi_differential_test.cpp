@@ -1,0 +1,190 @@
+// Every multi-pattern catalogue entry against a naive oracle: the hit lists,
+// sorted by position and pattern number as the run sorts them, must be equal.
+// Random pattern sets over every alphabet size (the full byte range, codes 0
+// and 1 included) with repeated patterns, patterns of different lengths,
+// texts shorter than the shortest pattern and empty texts; and the exhaustive
+// small space of all pairs of short patterns over two letters against all
+// short texts, where the shift rules of the skipping searches are tested on
+// every overlap.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+
+#include "algorithms/multi_catalogue.h"
+#include "oracle.h"
+
+namespace mb {
+namespace {
+
+constexpr int kShiftAnd = 4;
+
+bool ByPositionThenPattern(const TTreffer& a, const TTreffer& b) {
+  return std::tie(a.Position, a.PatternIndex) < std::tie(b.Position, b.PatternIndex);
+}
+
+// Every occurrence of every pattern, sorted.
+TMultiHitList OracleHits(const std::string& text, const TPatternList& patterns) {
+  TMultiHitList hits;
+  for (std::size_t p = 0; p < patterns.size(); ++p)
+    for (const int32_t s : test::NaiveOccurrences(text, patterns[p]))
+      hits.push_back({static_cast<int32_t>(p), s});
+  std::sort(hits.begin(), hits.end(), ByPositionThenPattern);
+  return hits;
+}
+
+std::size_t TotalLength(const TPatternList& patterns) {
+  std::size_t total = 0;
+  for (const std::string& p : patterns) total += p.size();
+  return total;
+}
+
+// The text's length and the patterns, letters as they are, other codes as \code.
+std::string Describe(const std::string& text, const TPatternList& patterns) {
+  std::string s = "n=" + std::to_string(text.size()) + " patterns:";
+  for (const std::string& p : patterns) {
+    s += ' ';
+    for (const char c : p) {
+      if (c >= 'A' && c <= 'Z') {
+        s += c;
+      } else {
+        s += '\\';
+        s += std::to_string(static_cast<unsigned char>(c));
+      }
+    }
+  }
+  return s;
+}
+
+class MultiEntry : public ::testing::TestWithParam<int> {
+ protected:
+  // Runs the entry with and without a list and checks the contract: the
+  // oracle's hits behind what the list held before, or (Multiple Shift-And
+  // above 32 characters in all) a refusal that appends nothing.
+  void Check(const std::string& text, const TPatternList& patterns) {
+    const int entry = GetParam();
+    const auto index = static_cast<uint8_t>(entry);
+    const bool refuses = entry == kShiftAnd && TotalLength(patterns) > 32;
+    TMultiHitList hits = {{-7, -7}};  // entries only append
+    const bool ran = ExecuteMultiAlgorithm(text, patterns, index, &hits);
+    ASSERT_EQ(ran, !refuses) << Describe(text, patterns);
+    ASSERT_EQ(hits.front(), (TTreffer{-7, -7}));
+    hits.erase(hits.begin());
+    std::sort(hits.begin(), hits.end(), ByPositionThenPattern);
+    const TMultiHitList expected = ran ? OracleHits(text, patterns) : TMultiHitList{};
+    ASSERT_EQ(hits, expected) << Describe(text, patterns);
+    ASSERT_EQ(ExecuteMultiAlgorithm(text, patterns, index, nullptr), ran);
+  }
+};
+
+// A random set: count patterns over the alphabet, all of one length or of
+// lengths 1 .. maxLength, some cut out of the text (so that there are hits),
+// some repeating an earlier one.
+TPatternList RandomSet(TRandom& random, const std::string& text, int32_t sigma, int32_t count,
+                       int32_t maxLength, bool sameLength) {
+  const int32_t common = 1 + static_cast<int32_t>(random.Below(maxLength));
+  TPatternList patterns;
+  for (int32_t p = 0; p < count; ++p) {
+    const int32_t m = sameLength ? common : 1 + static_cast<int32_t>(random.Below(maxLength));
+    const uint32_t kind = random.Below(4);
+    if (kind == 0 && p > 0) {
+      patterns.push_back(patterns[random.Below(static_cast<uint32_t>(p))]);
+    } else if (kind == 1 && text.size() >= static_cast<std::size_t>(m)) {
+      patterns.push_back(text.substr(random.Below(static_cast<uint32_t>(text.size()) - m + 1), m));
+    } else if (sigma == 256) {
+      patterns.push_back(test::RandomBytes(random, m));
+    } else {
+      patterns.push_back(test::RandomString(random, m, sigma));
+    }
+  }
+  return patterns;
+}
+
+TEST_P(MultiEntry, WorkedExamples) {
+  Check("", {"A"});
+  Check("", {"AB", "B"});
+  Check("AB", {"ABC", "ABD"});
+  Check("AB", {"ABC", "B"});  // shorter than one pattern only
+  Check("AAAA", {"AA", "AA"});
+  Check("ABCC", {"ABC", "BC", "C"});
+  Check("AAAA", {"A", "AA", "AA"});
+  Check("AABABBAAB", {"AAB", "ABB"});
+  Check("ABCBCABC", {"ABC", "BC"});
+  Check("ABCABCA", {"ABC", "BCA"});
+  Check("CABAB", {"AB", "CAB"});
+  Check("XXXXABC", {"ABC", "BCA"});
+  Check("xyz", {"ABC", "BCA"});       // no character of any pattern
+  Check("AaAa", {"Aa", "aA", "AA"});  // codes 32 apart share Wu-Manber hashes
+  Check(std::string("\x00\x01\x00\x01\xff\x00", 6),
+        {std::string("\x00\x01", 2), std::string("\xff\x00", 2), std::string(1, '\0')});
+  // Multiple Shift-And at the word's width and just beyond it.
+  const std::string a(40, 'A');
+  Check(a, {std::string(32, 'A')});
+  Check(a, {std::string(16, 'A'), std::string(16, 'A')});
+  Check(a, {std::string(16, 'A'), std::string(17, 'A')});
+  Check(a, {std::string(33, 'A')});
+}
+
+TEST_P(MultiEntry, RandomSetsOverEveryAlphabet) {
+  TRandom random(424242u + static_cast<uint32_t>(GetParam()));
+  for (const int32_t sigma : {2, 4, 20, 254, 256}) {
+    for (int round = 0; round < 120; ++round) {
+      // Mostly sets that Multiple Shift-And accepts, every third one large.
+      const bool large = round % 3 == 0;
+      const int32_t count = 1 + static_cast<int32_t>(random.Below(large ? 50 : 6));
+      const int32_t maxLength = 1 + static_cast<int32_t>(random.Below(large ? 30 : 6));
+      const int32_t n = round % 10 == 0 ? static_cast<int32_t>(random.Below(4))
+                                        : static_cast<int32_t>(random.Below(500));
+      const std::string text =
+          sigma == 256 ? test::RandomBytes(random, n) : test::RandomString(random, n, sigma);
+      Check(text, RandomSet(random, text, sigma, count, maxLength, round % 2 == 0));
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// Runs of one letter and periodic texts: long matches, many overlaps, and the
+// shortest shifts.
+TEST_P(MultiEntry, PeriodicTexts) {
+  for (const char* unit : {"A", "AB", "AAB", "ABAABA"}) {
+    std::string text;
+    while (text.size() < 200) text += unit;
+    for (std::size_t m = 1; m <= 25; m += 4) {
+      std::string broken = text.substr(0, m);
+      broken.back() = 'C';
+      Check(text, {text.substr(0, m), text.substr(1, m + 2), broken, text.substr(2, 1)});
+      Check(text, {text.substr(0, m), text.substr(0, m)});
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// Every pair of patterns of length 1 .. 3 over {A, B} against every text up
+// to length 8.
+TEST_P(MultiEntry, ExhaustivePairsOverTwoLetters) {
+  auto word = [](uint32_t bits, int length) {
+    std::string s;
+    for (int i = 0; i < length; ++i) s += (bits >> i & 1) ? 'B' : 'A';
+    return s;
+  };
+  std::vector<std::string> words;
+  for (int m = 1; m <= 3; ++m)
+    for (uint32_t bits = 0; bits < (1u << m); ++bits) words.push_back(word(bits, m));
+  for (const std::string& first : words)
+    for (const std::string& second : words)
+      for (int n = 0; n <= 8; ++n)
+        for (uint32_t bits = 0; bits < (1u << n); ++bits) {
+          Check(word(bits, n), {first, second});
+          if (HasFatalFailure()) return;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Multi, MultiEntry, ::testing::Range(0, kMultiAlgorithmCount),
+                         [](const ::testing::TestParamInfo<int>& entry) {
+                           return "Entry" + std::to_string(entry.param);
+                         });
+
+}  // namespace
+}  // namespace mb
