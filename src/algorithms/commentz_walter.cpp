@@ -69,7 +69,7 @@ bool CommentzWalterSearch(std::string_view text, const TPatternList& patterns,
         }
     }
     int64_t shift = 1;
-    if (k < e) shift = std::max<int64_t>(shift, chars[t[e - k - 1]] - k + 1);
+    if (k < e) shift = std::max<int64_t>(shift, chars[t[e - k - 1]] - k);
     e += std::max<int64_t>(shift, node->Shift1);
   }
   return true;

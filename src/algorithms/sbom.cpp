@@ -52,7 +52,7 @@ bool SBOMSearch(std::string_view text, const TPatternList& patterns, TMultiHitLi
       --i;
     }
     if (i > 0) {
-      w += i + 1;
+      w += i;
       continue;
     }
     if (node != nullptr && node->Outputs != nullptr) {

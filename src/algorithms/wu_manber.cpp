@@ -61,7 +61,7 @@ void Search(std::string_view text, const TPatternList& patterns, int32_t minLeng
   int32_t* const heads = shifts + kTableSize;
   int32_t* const next = heads + kTableSize;
   int32_t* const prefixes = next + count;
-  std::fill(shifts, shifts + kTableSize, minLength - B + 2);
+  std::fill(shifts, shifts + kTableSize, minLength - B + 1);
   std::fill(heads, heads + kTableSize, -1);
 
   for (std::size_t p = count; p-- > 0;) {

@@ -4,6 +4,7 @@
 // focus, a page control whose page change can be refused, an image showing a
 // TCanvas with pointer events, and an append-only log memo.
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTabBar>
@@ -28,6 +29,8 @@ class TSpinEdit : public QSpinBox {
   int Value() const;
   // Shows value, clamped to the range, without firing any handler.
   void Show(int value);
+  // The text field, as the user types into it.
+  QLineEdit* Editor() const { return lineEdit(); }
 
  protected:
   QValidator::State validate(QString& text, int& pos) const override;

@@ -1,0 +1,216 @@
+// The main window on the offscreen platform: controls, settings, runs from the
+// buttons, legends, page switching and result files.
+
+#include <QApplication>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "algorithms/exact_catalogue.h"
+#include "results/result_file.h"
+#include "temp_dir.h"
+#include "ui/main_window.h"
+#include "ui/message_box.h"
+
+namespace mb::ui {
+namespace {
+
+// One QApplication for the whole test program.
+class WidgetEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "ui_tests";
+    static char* argv[] = {name, nullptr};
+    app_ = new QApplication(argc, argv);
+  }
+  void TearDown() override { delete app_; }
+
+ private:
+  QApplication* app_ = nullptr;
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WidgetEnvironment);
+
+class MainWindow : public test::TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    SetMessageHook([this](TMessageKind, const std::string& text) { messages_.push_back(text); });
+    SetFileDialogHook([this](const TFileDialogSpec&) { return next_file_; });
+    form_ = std::make_unique<TForm1>(model_);
+  }
+  void TearDown() override {
+    form_.reset();
+    SetMessageHook(nullptr);
+    SetFileDialogHook(nullptr);
+    TempDirTest::TearDown();
+  }
+
+  // Sets the exact page's fields and presses "Übernehmen".
+  void TakeOver(int maxM, int maxSigma, int textItem) {
+    TKindPage& p = form_->Page(kSimpleKind);
+    p.MaxM->Show(maxM);
+    p.MaxSigma->Show(maxSigma);
+    p.Iterations->Show(1);
+    p.TextSize->setCurrentIndex(textItem);
+    QTest::mouseClick(p.Update, Qt::LeftButton);
+  }
+
+  TColor MapPixel(int x, int y) const {
+    const QRgb c = form_->ImgBestAlgorithms()->Picture().pixel(x, y);
+    return {static_cast<uint8_t>(qRed(c)), static_cast<uint8_t>(qGreen(c)),
+            static_cast<uint8_t>(qBlue(c))};
+  }
+
+  TModel model_;
+  std::unique_ptr<TForm1> form_;
+  std::vector<std::string> messages_;
+  std::optional<std::string> next_file_;
+};
+
+TEST_F(MainWindow, CaptionsAndPlaces) {
+  EXPECT_EQ(form_->windowTitle(), QString::fromUtf8("\u00dcbersicht"));
+  EXPECT_EQ(form_->size(), QSize(1075, 960));
+  EXPECT_EQ(form_->MainPageControl()->geometry(), QRect(536, 16, 513, 529));
+  EXPECT_EQ(form_->MainPageControl()->tabText(2), "Unscharfe Suche");
+  EXPECT_EQ(form_->Image1()->geometry(), QRect(8, 24, 1017, 281));
+  EXPECT_EQ(form_->TBScala()->value(), 200);
+  EXPECT_EQ(form_->TBScala()->minimum(), 5);
+  EXPECT_EQ(form_->TBScala()->maximum(), 1000);
+  const TKindPage& multi = form_->Page(kMultiKind);
+  EXPECT_EQ(multi.Start->text(), "Neuer Durchlauf");
+  EXPECT_EQ(multi.Start->geometry(), QRect(16, 24, 99, 25));
+  EXPECT_EQ(multi.Update->text(), QString::fromUtf8("\u00dcbernehmen"));
+  EXPECT_EQ(multi.Memo->geometry(), QRect(8, 360, 489, 129));
+  EXPECT_TRUE(multi.Log->isChecked());
+  EXPECT_FALSE(multi.AutoSave->isChecked());
+  ASSERT_EQ(form_->Page(kSimpleKind).LegendBoxes.size(), 14u);
+  EXPECT_EQ(form_->Page(kSimpleKind).LegendBoxes[13]->text(), "BNDM");
+  EXPECT_EQ(form_->Page(kSimpleKind).LegendBoxes[13]->geometry().topLeft(), QPoint(40, 28 + 24 * 13));
+  EXPECT_EQ(form_->Page(kApproxKind).LegendBoxes.size(), 4u);
+  // The default map: 20 x 19 cells of 25 pixels, centred in the group box.
+  EXPECT_EQ(form_->ImgBestAlgorithms()->geometry(), QRect(10, 27, 500, 475));
+}
+
+TEST_F(MainWindow, SpinEditReadsNonNumbersAsMinimumAndClamps) {
+  TSpinEdit* edit = form_->Page(kSimpleKind).Iterations;
+  struct Case {
+    const char* text;
+    int value;
+  };
+  for (const Case c : {Case{"", 1}, Case{"abc", 1}, Case{"7", 7}, Case{"999", 50}, Case{"-3", 1}}) {
+    edit->Editor()->setText(c.text);
+    EXPECT_EQ(edit->Value(), c.value) << c.text;
+  }
+  edit->Editor()->setText("");
+  QTest::mouseClick(form_->Page(kSimpleKind).Update, Qt::LeftButton);
+  EXPECT_EQ(model_.Simple.Settings.Iterations, 1);
+}
+
+TEST_F(MainWindow, TakingOverUnchangedSettingsClearsTheGrid) {
+  model_.Simple.Statistics(3, 4)[2] = 1234;
+  model_.Simple.SelM = 3;
+  form_->Page(kSimpleKind).MaxM->Show(33);  // shown, not taken over
+  EXPECT_EQ(model_.Simple.Settings.MaxM, 20);
+  form_->Page(kSimpleKind).MaxM->Show(20);
+  QTest::mouseClick(form_->Page(kSimpleKind).Update, Qt::LeftButton);
+  EXPECT_EQ(model_.Simple.Statistics(3, 4)[2], 0);
+  EXPECT_EQ(model_.Simple.SelM, 0);
+}
+
+TEST_F(MainWindow, RunFromTheButtonPaintsItsCellsAndAbbruchEndsItAfterTheCell) {
+  TakeOver(2, 3, 0);
+  QTest::mouseClick(form_->Page(kSimpleKind).Start, Qt::LeftButton);
+  EXPECT_FALSE(model_.Running);
+  for (int32_t sigma = 2; sigma <= 3; ++sigma)
+    for (int32_t m = 1; m <= 2; ++m) EXPECT_GT(model_.Simple.Statistics(m, sigma)[0], 0);
+  const QString log = form_->Page(kSimpleKind).Memo->toPlainText();
+  EXPECT_TRUE(log.contains(QString::fromUtf8("Ben\u00f6tigte Zeit"))) << log.toStdString();
+  EXPECT_FALSE(log.contains("falsches Ergebnis")) << log.toStdString();
+  // Cell (1, 2) is the bottom-left square; it is no longer white (unless the naive search won).
+  const int s = model_.Simple.CellWidth;
+  const int best = BestAlgorithm(model_.Simple.Statistics(1, 2), model_.Simple.Enabled);
+  EXPECT_EQ(MapPixel(s / 2, s + s / 2), SimpleAlgorithmColors[static_cast<std::size_t>(best)]);
+
+  // "Abbruch", clicked while the run lets events through, ends it after the first cell.
+  TakeOver(3, 3, 0);
+  QTimer::singleShot(0, [this] {
+    EXPECT_TRUE(model_.Running);
+    EXPECT_FALSE(form_->Page(kSimpleKind).Start->isEnabled());
+    QTest::mouseClick(form_->Page(kSimpleKind).Cancel, Qt::LeftButton);
+  });
+  QTest::mouseClick(form_->Page(kSimpleKind).Start, Qt::LeftButton);
+  EXPECT_GT(model_.Simple.Statistics(1, 2)[0], 0);
+  EXPECT_EQ(model_.Simple.Statistics(2, 2)[0], 0);
+  EXPECT_TRUE(form_->Page(kSimpleKind).Start->isEnabled());
+}
+
+TEST_F(MainWindow, PageSwitchIsRefusedDuringARun) {
+  QTabBar* tabs = form_->MainPageControl()->tabBar();
+  model_.Running = true;
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+  EXPECT_EQ(form_->MainPageControl()->currentIndex(), 0);
+  EXPECT_EQ(model_.SearchMode, 0);
+  model_.Running = false;
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+  EXPECT_EQ(form_->MainPageControl()->currentIndex(), 1);
+  EXPECT_EQ(model_.SearchMode, 1);
+}
+
+TEST_F(MainWindow, UncheckingTheBestAlgorithmRecoloursItsCells) {
+  TTimeRow<TSimpleKind>& cell = model_.Simple.Statistics(1, 20);  // top-left square
+  cell = {};
+  cell[4] = 100;
+  cell[6] = 200;
+  form_->RebuildMap();
+  EXPECT_EQ(MapPixel(10, 10), SimpleAlgorithmColors[4]);
+  QTest::mouseClick(form_->Page(kSimpleKind).LegendBoxes[4], Qt::LeftButton);
+  EXPECT_FALSE(model_.Simple.Enabled[4]);
+  EXPECT_EQ(MapPixel(10, 10), SimpleAlgorithmColors[6]);
+  QTest::mouseClick(form_->Page(kSimpleKind).LegendBoxes[6], Qt::LeftButton);
+  EXPECT_EQ(MapPixel(10, 10), SimpleAlgorithmColors[1]);  // nothing left: the default
+}
+
+TEST_F(MainWindow, LoadingFiles) {
+  TModel other;
+  other.Multi.Settings.MaxM = 4;
+  other.Multi.Settings.Count = 77;
+  InitGlobalArrays(other, kMultiKind);
+  other.Multi.Statistics(2, 3)[5] = 4242;
+  ASSERT_EQ(SaveResultFile(other, kMultiKind, 2000, Path("m.dpl")), "");
+
+  // On the exact page the multi-pattern file is refused and nothing changes.
+  model_.Simple.Statistics(1, 2)[0] = 5;
+  next_file_ = Path("m.dpl");
+  QTest::mouseClick(form_->Page(kSimpleKind).Load, Qt::LeftButton);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], "Keine Datei zur einfachen Mustersuche. Vorgang abgebrochen.");
+  EXPECT_EQ(model_.Simple.Statistics(1, 2)[0], 5);
+  EXPECT_EQ(form_->TBScala()->value(), 200);
+
+  // On its own page it loads: settings shown, scale clamped, selection cleared, summary logged.
+  form_->MainPageControl()->setCurrentIndex(kMultiKind);
+  model_.Multi.SelM = 2;
+  QTest::mouseClick(form_->Page(kMultiKind).Load, Qt::LeftButton);
+  EXPECT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(model_.Multi.Settings.Count, 77);
+  EXPECT_EQ(model_.Multi.Statistics(2, 3)[5], 4242);
+  EXPECT_EQ(form_->Page(kMultiKind).Extra->value(), 77);
+  EXPECT_EQ(form_->Page(kMultiKind).MaxM->value(), 4);
+  EXPECT_EQ(form_->TBScala()->value(), 1000);
+  EXPECT_EQ(model_.Multi.SelM, 0);
+  EXPECT_TRUE(form_->Page(kMultiKind).Memo->toPlainText().contains("Durchsuchter Text"));
+}
+
+TEST_F(MainWindow, LogMemoShortensHugeLines) {
+  TLogMemo* memo = form_->Page(kApproxKind).Memo;
+  const std::string huge(50u << 20, 'A');
+  memo->Append(huge + " -- AB");
+  const QString shown = memo->toPlainText();
+  EXPECT_LT(shown.size(), 5000);
+  EXPECT_TRUE(shown.contains("52428806 Zeichen")) << shown.right(40).toStdString();
+}
+
+}  // namespace
+}  // namespace mb::ui
