@@ -25,7 +25,7 @@ void SetHorspoolShifts(const TPatternList& patterns, int32_t minLength, TByteTab
   for (const std::string& pattern : patterns) {
     const auto length = static_cast<int32_t>(pattern.size());
     const auto* p = reinterpret_cast<const unsigned char*>(pattern.data());
-    for (int32_t i = 1; i <= length; ++i) table[p[i - 1]] = std::min(table[p[i - 1]], length - i);
+    for (int32_t i = 1; i < length; ++i) table[p[i - 1]] = std::min(table[p[i - 1]], length - i);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "algorithms/catalogues.h"
 #include "cli/args.h"
 #include "cli/cli_host.h"
 #include "cli/commands.h"
@@ -11,6 +12,7 @@
 #include "core/random.h"
 #include "core/runs.h"
 #include "results/atomic_file.h"
+#include "results/picture_export.h"
 
 namespace mb::cli {
 
@@ -41,6 +43,8 @@ const char* const kRunHelp =
     "                       folder Daten beside the program)\n"
     "  --csv FILE           also write the grid as CSV: m, sigma, nanoseconds\n"
     "                       per algorithm, best algorithm\n"
+    "  --map FILE           also write the framed best-algorithm map as a picture\n"
+    "                       (.bmp, or .png by the extension)\n"
     "\n"
     "multi only:\n"
     "  --count N            patterns per pattern set, 2..10000 (default 5)\n"
@@ -74,7 +78,7 @@ int RunCommand(int argc, char** argv) {
   bool check = true, real_time = false, seeded = false;
   uint32_t seed = 0;
   std::vector<int> disabled;
-  std::string out, csv;
+  std::string out, csv, map;
   for (std::string opt = args.NextOption(); !opt.empty(); opt = args.NextOption()) {
     if (opt == "--help") {
       std::fputs(kRunHelp, stdout);
@@ -104,6 +108,8 @@ int RunCommand(int argc, char** argv) {
       out = args.Value(opt);
     } else if (opt == "--csv") {
       csv = args.Value(opt);
+    } else if (opt == "--map") {
+      map = args.Value(opt);
     } else if (opt == "--count" && kind->Kind == kMultiKind) {
       settings.Count = static_cast<int32_t>(ParseInt(opt, args.Value(opt), kMinCount, kMaxCount));
     } else if (opt == "--error-quote" && kind->Kind == kApproxKind) {
@@ -140,6 +146,14 @@ int RunCommand(int argc, char** argv) {
     std::ostringstream text;
     WriteGridCsv(text, model, kind->Kind);
     const std::string error = WriteFileAtomically(csv, text.str());
+    if (!error.empty()) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+  }
+  if (!map.empty()) {
+    const std::string error =
+        SaveMapPicture(model, kind->Kind, CatalogueOf(kind->Kind).Colors, map);
     if (!error.empty()) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;

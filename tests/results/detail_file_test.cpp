@@ -70,7 +70,9 @@ TEST_F(DetailFile, LayoutOfTheThreeKinds) {
 TEST_F(DetailFile, RoundTripOfEachKindLeavesTheOthers) {
   const TDetailModel saved = Filled();
   for (int32_t kind : {kSimpleKind, kMultiKind, kApproxKind}) {
-    const std::string path = Path("k" + std::to_string(kind) + ".det");
+    const std::string path = Path(kind == kSimpleKind  ? "exact.det"
+                                  : kind == kMultiKind ? "multi.det"
+                                                       : "approx.det");
     ASSERT_EQ(SaveDetailFile(saved, kind, path), "");
     EXPECT_EQ(fs::file_size(path), DetailFileBytes(saved, kind).size());
 
@@ -226,8 +228,12 @@ TEST_F(DetailFile, FilesThatCannotBeOpenedOrCreated) {
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
   const std::string error = SaveApproxDetails(model, Path("keep.det"));
   fs::permissions(dir_, fs::perms::owner_all);
-  if (::geteuid() != 0) EXPECT_NE(error, "");
-  if (!error.empty()) EXPECT_EQ(Slurp(Path("keep.det")), "old");
+  if (::geteuid() != 0) {
+    EXPECT_NE(error, "");
+  }
+  if (!error.empty()) {
+    EXPECT_EQ(Slurp(Path("keep.det")), "old");
+  }
 }
 
 }  // namespace
