@@ -1,6 +1,7 @@
 #pragma once
 // Test oracles and inputs shared by the algorithm tests.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +19,25 @@ inline TPositionList NaiveOccurrences(std::string_view text, std::string_view pa
   if (pattern.empty() || pattern.size() > text.size()) return hits;
   for (std::size_t i = 0; i + pattern.size() <= text.size(); ++i)
     if (text.substr(i, pattern.size()) == pattern) hits.push_back(static_cast<int32_t>(i + 1));
+  return hits;
+}
+
+// For every end position j, the least edit distance between the pattern and
+// any text substring ending at j (the empty one included), reported when it
+// is at most k.
+inline TApproxHitList ApproxOracleHits(std::string_view text, std::string_view pattern, int32_t k) {
+  const std::size_t m = pattern.size();
+  std::vector<int32_t> column(m + 1), next(m + 1);
+  for (std::size_t i = 0; i <= m; ++i) column[i] = static_cast<int32_t>(i);
+  TApproxHitList hits;
+  for (std::size_t j = 0; j < text.size(); ++j) {
+    next[0] = 0;
+    for (std::size_t i = 1; i <= m; ++i)
+      next[i] = std::min(
+          {column[i - 1] + (text[j] != pattern[i - 1] ? 1 : 0), column[i] + 1, next[i - 1] + 1});
+    column.swap(next);
+    if (column[m] <= k) hits.push_back({static_cast<int32_t>(j + 1), column[m]});
+  }
   return hits;
 }
 

@@ -48,7 +48,8 @@ TCanvas UpdateDetailImage(const TModel& model, int32_t kind, std::span<const TCo
                           const QLocale& locale = QLocale::system());
 
 // Writes that chart as a picture file (".png" by its extension, BMP
-// otherwise). Returns "" or the message of the failed write.
+// otherwise), creating the offscreen application for the text if the process
+// has none. Returns "" or the message of the failed write.
 std::string SaveComparisonChart(const TModel& model, int32_t kind, std::span<const TColor> colors,
                                 double scale, int32_t m, int32_t sigma, const std::string& path);
 

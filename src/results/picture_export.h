@@ -42,8 +42,10 @@ TCanvas ComposeSaveImage(const TCanvas& map, const TMapGeometry& g);
 // "Datei "%s" kann nicht erstellt werden. %s".
 std::string SavePicture(const TCanvas& picture, const std::string& path);
 
-// Paints the map of kind from its grid as the main window shows it, frames it
-// and writes it to path (as "Bild speichern" does). Returns "" or the message.
+// Paints the map of kind (0, 1 or 2) from its grid as the main window shows
+// it, frames it and writes it to path (as "Bild speichern" does). Creates the
+// offscreen application for the text if the process has none. Returns "" or
+// the message.
 std::string SaveMapPicture(const TModel& model, int32_t kind, std::span<const TColor> colors,
                            const std::string& path);
 

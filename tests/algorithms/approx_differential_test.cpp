@@ -19,24 +19,7 @@
 namespace mb {
 namespace {
 
-// For every end position j, the least edit distance between the pattern and
-// any text substring ending at j (the empty one included), reported when it
-// is at most k.
-TApproxHitList OracleHits(std::string_view text, std::string_view pattern, int32_t k) {
-  const std::size_t m = pattern.size();
-  std::vector<int32_t> column(m + 1), next(m + 1);
-  for (std::size_t i = 0; i <= m; ++i) column[i] = static_cast<int32_t>(i);
-  TApproxHitList hits;
-  for (std::size_t j = 0; j < text.size(); ++j) {
-    next[0] = 0;
-    for (std::size_t i = 1; i <= m; ++i)
-      next[i] = std::min(
-          {column[i - 1] + (text[j] != pattern[i - 1] ? 1 : 0), column[i] + 1, next[i - 1] + 1});
-    column.swap(next);
-    if (column[m] <= k) hits.push_back({static_cast<int32_t>(j + 1), column[m]});
-  }
-  return hits;
-}
+using test::ApproxOracleHits;
 
 constexpr TApproxRoutine kRoutines[4] = {ApproxDP, ApproxNFA, ApproxFilterDP, ApproxFilterNFA};
 
@@ -70,7 +53,7 @@ void CheckEntries(const std::string& text, const std::string& pattern, int32_t e
 }
 
 void CheckAgainstOracle(const std::string& text, const std::string& pattern, int32_t k) {
-  CheckEntries(text, pattern, k, kErrorsAbsolute, k, OracleHits(text, pattern, k));
+  CheckEntries(text, pattern, k, kErrorsAbsolute, k, ApproxOracleHits(text, pattern, k));
 }
 
 std::string RandomText(TRandom& random, int32_t length, int32_t sigma) {
@@ -215,7 +198,7 @@ TEST(ApproxEntries, BoundKinds) {
     ASSERT_EQ(AllowedErrors(b.Value, static_cast<std::size_t>(b.M), b.Kind), b.K);
     std::string pattern = text.substr(100, static_cast<std::size_t>(b.M));
     if (!pattern.empty()) pattern[pattern.size() / 2] = 'A';
-    const TApproxHitList oracle = b.K >= 0 ? OracleHits(text, pattern, b.K) : TApproxHitList{};
+    const TApproxHitList oracle = b.K >= 0 ? ApproxOracleHits(text, pattern, b.K) : TApproxHitList{};
     CheckEntries(text, pattern, b.Value, b.Kind, b.K, oracle);
   }
 }

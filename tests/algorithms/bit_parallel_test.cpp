@@ -81,10 +81,10 @@ void CheckResult(const std::string& text, const std::string& pattern) {
 }
 
 TEST(BitParallelSearch, ResultAtTheRefusalBoundaries) {
-  const std::string text = "C" + std::string(100, 'A');
+  const std::string text = std::string(1, 'C').append(100, 'A');
   for (std::size_t m : {1u, 31u, 32u, 33u, 61u, 62u, 63u, 64u, 101u}) {
     CheckResult(text, std::string(m, 'A'));
-    CheckResult(text, "C" + std::string(m - 1, 'A'));
+    CheckResult(text, std::string(1, 'C').append(m - 1, 'A'));
     CheckResult(text.substr(0, 20), std::string(m, 'A'));  // text shorter than pattern
   }
 }

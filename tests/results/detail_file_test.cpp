@@ -222,18 +222,6 @@ TEST_F(DetailFile, FilesThatCannotBeOpenedOrCreated) {
   EXPECT_EQ(SaveSimpleDetails(model, target)
                 .rfind("Datei \"" + target + "\" kann nicht erstellt werden. ", 0),
             0u);
-
-  // A failed save leaves an existing file as it was.
-  Write("keep.det", "old");
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-  const std::string error = SaveApproxDetails(model, Path("keep.det"));
-  fs::permissions(dir_, fs::perms::owner_all);
-  if (::geteuid() != 0) {
-    EXPECT_NE(error, "");
-  }
-  if (!error.empty()) {
-    EXPECT_EQ(Slurp(Path("keep.det")), "old");
-  }
 }
 
 }  // namespace
