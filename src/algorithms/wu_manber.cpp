@@ -15,12 +15,12 @@
 // every call (O(32768 + total length)); the search is O(n * longest pattern)
 // in the worst case and moves by up to MinLength - B + 1 per window.
 //
-// The shift table, the hash lists and the prefixes share one heap block of
-// 2 * 32768 + 2 P integers (P patterns), allocated without initialisation and
-// then set as the algorithm says. The hash lists are chains: the head of hash
-// h is a pattern index (-1 for no list), each pattern names the next one of
-// the same hash; filing the patterns from the last to the first puts every
-// chain in list order.
+// Storage: the shift table and the heads of the hash lists are two arrays of
+// 32768 integers on the stack (256 KiB, no allocation); the prefixes and the
+// links of the hash lists are one heap block of 2 P integers for P patterns.
+// The hash lists are chains: the head of hash h is a pattern index (-1 for no
+// list), and each pattern names the next one of the same hash; filing the
+// patterns from the last to the first puts every chain in list order.
 
 #include "algorithms/wu_manber.h"
 
@@ -56,13 +56,13 @@ template <int B>
 void Search(std::string_view text, const TPatternList& patterns, int32_t minLength,
             TMultiHitList* hits) {
   const std::size_t count = patterns.size();
-  const auto block = std::make_unique_for_overwrite<int32_t[]>(2 * kTableSize + 2 * count);
-  int32_t* const shifts = block.get();
-  int32_t* const heads = shifts + kTableSize;
-  int32_t* const next = heads + kTableSize;
-  int32_t* const prefixes = next + count;
+  int32_t shifts[kTableSize];
+  int32_t heads[kTableSize];
   std::fill(shifts, shifts + kTableSize, minLength - B + 1);
   std::fill(heads, heads + kTableSize, -1);
+  const auto block = std::make_unique_for_overwrite<int32_t[]>(2 * count);
+  int32_t* const next = block.get();
+  int32_t* const prefixes = next + count;
 
   for (std::size_t p = count; p-- > 0;) {
     const std::string& pattern = patterns[p];

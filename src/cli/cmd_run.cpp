@@ -125,14 +125,18 @@ int RunCommand(int argc, char** argv) {
   else
     SeedRandomFromClock();
   model.SearchMode = kind->Kind;
-  if (kind->Kind == kApproxKind)
+  if (kind->Kind == kMultiKind)
+    Prepare(model.Multi, settings, disabled);
+  else if (kind->Kind == kApproxKind)
     Prepare(model.Approx, settings, disabled);
   else
     Prepare(model.Simple, settings, disabled);
   InitGlobalArrays(model, kind->Kind);
 
   TCliHost host(model, kind->Kind, real_time, check, out);
-  if (kind->Kind == kApproxKind)
+  if (kind->Kind == kMultiKind)
+    RunMultiBenchmark(model, host);
+  else if (kind->Kind == kApproxKind)
     RunApproxBenchmark(model, host);
   else
     RunSimpleBenchmark(model, host);

@@ -7,6 +7,7 @@
 #include "algorithms/catalogues.h"
 #include "cli/args.h"
 #include "cli/commands.h"
+#include "cli/detail_commands.h"
 #include "cli/grid_text.h"
 #include "cli/kind_table.h"
 #include "core/format.h"
@@ -20,6 +21,7 @@ namespace mb::cli {
 
 const char* const kShowHelp =
     "usage: matchbench-cli show FILE.dpl [--csv] [--map FILE] [--chart M SIGMA FILE]\n"
+    "       matchbench-cli show FILE.det [--csv] [--chart FILE]\n"
     "\n"
     "Prints the search kind, the settings and the run summary of a result file,\n"
     "and the best algorithm of every cell as a text map (largest alphabet at the\n"
@@ -59,11 +61,25 @@ int ShowCommand(int argc, char** argv) {
   if (args.PeekIsOption()) {
     if (args.NextOption() == "--help") {
       std::fputs(kShowHelp, stdout);
+      std::fputs(kShowDetailHelp, stdout);
       return 0;
     }
     throw TUsageError("show: expected a file name");
   }
   const std::string path = args.Positional("result file");
+  if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".det") == 0) {
+    bool csv = false;
+    std::string chart;
+    for (std::string opt = args.NextOption(); !opt.empty(); opt = args.NextOption()) {
+      if (opt == "--csv")
+        csv = true;
+      else if (opt == "--chart")
+        chart = args.Value(opt);
+      else
+        throw TUsageError("show: unknown option " + opt + " for a detail file");
+    }
+    return ShowDetailFile(path, csv, chart);
+  }
   bool csv = false;
   std::string map, chart;
   int32_t chart_m = 0, chart_sigma = 0;
@@ -78,6 +94,7 @@ int ShowCommand(int argc, char** argv) {
       chart = args.Value(opt);
     } else if (opt == "--help") {
       std::fputs(kShowHelp, stdout);
+      std::fputs(kShowDetailHelp, stdout);
       return 0;
     } else
       throw TUsageError("show: unknown option " + opt);

@@ -8,6 +8,7 @@
 
 #include "cli/args.h"
 #include "cli/commands.h"
+#include "cli/detail_commands.h"
 
 namespace {
 
@@ -15,11 +16,13 @@ const char* const kHelp =
     "usage: matchbench-cli COMMAND [options]\n"
     "\n"
     "commands:\n"
-    "  run KIND       a benchmark run (KIND: exact, multi, approx) over the grid of alphabet sizes "
-    "and\n"
-    "                 pattern lengths; prints the log and saves a result file\n"
-    "  show FILE.dpl  the settings, summary and best-algorithm map of a result file\n"
-    "  search KIND    one catalogue entry on a text file and a pattern file\n"
+    "  run KIND       a benchmark run (KIND: exact, multi, approx) over the grid\n"
+    "                 of alphabet sizes and pattern lengths; prints the log and\n"
+    "                 saves a result file\n"
+    "  detail KIND    measurement cycles along one axis (m or sigma); saves a\n"
+    "                 detail file\n"
+    "  show FILE      what a result file (.dpl) or detail file (.det) holds\n"
+    "  search KIND    one catalogue entry on a text file and pattern files\n"
     "\n"
     "'matchbench-cli COMMAND --help' describes the options of a command.\n";
 
@@ -37,6 +40,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(command, "run") == 0) return mb::cli::RunCommand(argc, argv);
     if (std::strcmp(command, "show") == 0) return mb::cli::ShowCommand(argc, argv);
     if (std::strcmp(command, "search") == 0) return mb::cli::SearchCommand(argc, argv);
+    if (std::strcmp(command, "detail") == 0) return mb::cli::DetailCommand(argc, argv);
     throw mb::cli::TUsageError(std::string("unknown command '") + command + "'");
   } catch (const mb::cli::TUsageError& e) {
     std::fprintf(stderr, "matchbench-cli: %s\n(see matchbench-cli --help)\n", e.what());

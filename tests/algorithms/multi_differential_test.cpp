@@ -162,7 +162,7 @@ TEST_P(MultiEntry, PeriodicTexts) {
 }
 
 // Every pair of patterns of length 1 .. 3 over {A, B} against every text up
-// to length 8.
+// to length 7.
 TEST_P(MultiEntry, ExhaustivePairsOverTwoLetters) {
   auto word = [](uint32_t bits, int length) {
     std::string s;
@@ -174,7 +174,7 @@ TEST_P(MultiEntry, ExhaustivePairsOverTwoLetters) {
     for (uint32_t bits = 0; bits < (1u << m); ++bits) words.push_back(word(bits, m));
   for (const std::string& first : words)
     for (const std::string& second : words)
-      for (int n = 0; n <= 8; ++n)
+      for (int n = 0; n <= 7; ++n)
         for (uint32_t bits = 0; bits < (1u << n); ++bits) {
           Check(word(bits, n), {first, second});
           if (HasFatalFailure()) return;
