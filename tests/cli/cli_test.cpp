@@ -183,6 +183,63 @@ TEST_F(Cli, SearchExitStatuses) {
   EXPECT_NE(r.err.find("kann nicht ge\u00f6ffnet werden"), std::string::npos);
 }
 
+TEST_F(Cli, MultiAndApproximateRunsWriteTheirKindsFiles) {
+  struct Case {
+    std::vector<std::string> args;
+    std::size_t size;
+    const char* kind;
+  };
+  const Case cases[] = {
+      {{"run", "multi", "--count", "3", "--max-m", "2", "--max-sigma", "2"},
+       40 + 1 * 2 * 9 * 8,
+       "Search kind:  1 (Mehrfache Suche)"},
+      {{"run", "approx", "--error-quote", "50", "--max-m", "4", "--max-sigma", "3"},
+       40 + 2 * 4 * 4 * 8,
+       "Search kind:  2 (Unscharfe Suche)"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    for (const char* a : {"--iterations", "1", "--text-size", "10KB", "--seed", "5", "--out"})
+      args.push_back(a);
+    args.push_back(Path("k.dpl"));
+    Result r = Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("hat falsches Ergebnis"), std::string::npos) << r.out;
+    EXPECT_EQ(fs::file_size(Path("k.dpl")), c.size);
+    r = Run({"show", Path("k.dpl")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(c.kind), std::string::npos) << r.out;
+  }
+  EXPECT_EQ(Run({"run", "exact", "--count", "3"}).status, 2);
+  EXPECT_EQ(Run({"run", "approx", "--error-quote", "91"}).status, 2);
+}
+
+TEST_F(Cli, SearchMultiAndApproxAgreeAcrossTheirEntries) {
+  Write("text", "AAAA");
+  Write("p", "AA");
+  for (int entry = 0; entry < 9; ++entry) {
+    const Result r =
+        Run({"search", "multi", "--algorithm", std::to_string(entry), "--text", Path("text"),
+             "--pattern", Path("p"), "--pattern", Path("p"), "--sorted"});
+    EXPECT_EQ(r.status, 0) << entry << r.err;
+    EXPECT_EQ(r.out, "0 1\n1 1\n0 2\n1 2\n0 3\n1 3\n") << entry;
+  }
+  Write("text", "ABXCD");
+  Write("p", "ABCD");
+  for (int entry = 0; entry < 4; ++entry) {
+    const Result r =
+        Run({"search", "approx", "--algorithm", std::to_string(entry), "--text", Path("text"),
+             "--pattern", Path("p"), "--error", "1", "--bound-kind", "0"});
+    EXPECT_EQ(r.status, 0) << entry << r.err;
+    EXPECT_EQ(r.out, "5 1\n") << entry;
+  }
+  // k = m is refused as not run.
+  EXPECT_EQ(Run({"search", "approx", "--algorithm", "0", "--text", Path("text"), "--pattern",
+                 Path("p"), "--error", "4", "--bound-kind", "0"})
+                .status,
+            3);
+}
+
 TEST_F(Cli, InterruptEndsTheRunAfterTheCellAndWritesNothing) {
   const std::string dpl = Path("x.dpl");
   const pid_t pid = Start({"run", "exact", "--max-m", "400", "--max-sigma", "254", "--text-size",
