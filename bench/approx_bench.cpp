@@ -14,10 +14,7 @@ namespace {
 constexpr int32_t kTextLength = kMiB;
 
 const std::string& Text(int32_t sigma) {
-  static std::map<int32_t, std::string> texts;
-  auto [it, made] = texts.try_emplace(sigma);
-  if (made) it->second = FixedText(kTextLength, sigma);
-  return it->second;
+  return CachedText(kTextLength, sigma);
 }
 
 // One dispatcher call without a hit list, after the entry's hits have been

@@ -4,7 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "core/random.h"
 
@@ -19,6 +21,14 @@ inline std::string FixedText(int32_t length, int32_t sigma, uint32_t seed = 1234
   std::string text;
   CreateRandomText(length, sigma, text, random);
   return text;
+}
+
+// FixedText(length, sigma), made once per process and kept for every benchmark.
+inline const std::string& CachedText(int32_t length, int32_t sigma) {
+  static std::map<std::pair<int32_t, int32_t>, std::string> texts;
+  auto [it, made] = texts.try_emplace({length, sigma});
+  if (made) it->second = FixedText(length, sigma);
+  return it->second;
 }
 
 // A pattern cut out of the middle of text, so there is at least one hit.

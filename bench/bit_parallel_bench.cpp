@@ -13,12 +13,8 @@ namespace {
 
 constexpr int32_t kTextLength = 10 * kMiB;
 
-// One text per alphabet size, made once for all benchmarks of this file.
 const std::string& Text(int32_t sigma) {
-  static std::map<int32_t, std::string> texts;
-  auto [it, made] = texts.try_emplace(sigma);
-  if (made) it->second = FixedText(kTextLength, sigma);
-  return it->second;
+  return CachedText(kTextLength, sigma);
 }
 
 // Entries 11 to 13 through the dispatcher, without a hit list, after their

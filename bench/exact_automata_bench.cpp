@@ -16,12 +16,8 @@
 namespace mb::bench {
 namespace {
 
-// One text per alphabet for all benchmarks of this file.
 const std::string& TextOfSigma(int32_t sigma) {
-  static std::map<int32_t, std::string> texts;
-  auto it = texts.find(sigma);
-  if (it == texts.end()) it = texts.emplace(sigma, FixedText(10 * kMiB, sigma)).first;
-  return it->second;
+  return CachedText(10 * kMiB, sigma);
 }
 
 void BM_AutomatonEntry(benchmark::State& state) {

@@ -18,12 +18,8 @@ namespace {
 
 constexpr int32_t kTextLength = 10 * kMiB;
 
-// One text per alphabet size, made once for all benchmarks of the executable.
 const std::string& Text(int32_t sigma) {
-  static std::map<int32_t, std::string> texts;
-  auto [it, made] = texts.try_emplace(sigma);
-  if (made) it->second = FixedText(kTextLength, sigma);
-  return it->second;
+  return CachedText(kTextLength, sigma);
 }
 
 // All occurrences with the standard searcher, restarting one past each hit;

@@ -24,10 +24,7 @@ namespace {
 constexpr int kMultiShiftAnd = 4;
 
 const std::string& TextOfSigma(int32_t sigma) {
-  static std::map<int32_t, std::string> texts;
-  auto it = texts.find(sigma);
-  if (it == texts.end()) it = texts.emplace(sigma, FixedText(kMiB, sigma)).first;
-  return it->second;
+  return CachedText(kMiB, sigma);
 }
 
 // The same random set for every entry with these arguments.
