@@ -13,9 +13,9 @@
 // GS2(v)) the node shift of the trie. Each term alone never skips an
 // occurrence: an occurrence ending less than char(c) - k after e would hold c
 // nearer to its end than any pattern does (or be shorter than the shortest
-// pattern), and one ending less than shift(v) after e would make the read
-// string, or a prefix of it, line up with a pattern there. The shift is thus
-// the larger of two safe shifts, not the textbook combination
+// pattern), and shift(v) is the least move after which the string read, or a
+// prefix of it, lines up with some pattern again. The shift is thus the
+// larger of two safe shifts, not the textbook combination
 // min(max(shift1, char - k - 1), shift2).
 //
 // Cost: the trie has at most N + 1 nodes for a set of total length N, with
