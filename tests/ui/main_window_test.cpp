@@ -1,11 +1,11 @@
 // The main window on the offscreen platform: controls, settings, runs from the
 // buttons, legends, page switching and result files.
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "algorithms/exact_catalogue.h"
 #include "results/result_file.h"
@@ -87,7 +87,8 @@ TEST_F(MainWindow, CaptionsAndPlaces) {
   EXPECT_FALSE(multi.AutoSave->isChecked());
   ASSERT_EQ(form_->Page(kSimpleKind).LegendBoxes.size(), 14u);
   EXPECT_EQ(form_->Page(kSimpleKind).LegendBoxes[13]->text(), "BNDM");
-  EXPECT_EQ(form_->Page(kSimpleKind).LegendBoxes[13]->geometry().topLeft(), QPoint(40, 28 + 24 * 13));
+  EXPECT_EQ(form_->Page(kSimpleKind).LegendBoxes[13]->geometry().topLeft(),
+            QPoint(40, 28 + 24 * 13));
   EXPECT_EQ(form_->Page(kApproxKind).LegendBoxes.size(), 4u);
   // The default map: 20 x 19 cells of 25 pixels, centred in the group box.
   EXPECT_EQ(form_->ImgBestAlgorithms()->geometry(), QRect(10, 27, 500, 475));
@@ -137,13 +138,32 @@ TEST_F(MainWindow, RunFromTheButtonPaintsItsCellsAndAbbruchEndsItAfterTheCell) {
   TakeOver(3, 3, 0);
   QTimer::singleShot(0, [this] {
     EXPECT_TRUE(model_.Running);
-    EXPECT_FALSE(form_->Page(kSimpleKind).Start->isEnabled());
-    QTest::mouseClick(form_->Page(kSimpleKind).Cancel, Qt::LeftButton);
+    // Nothing may resize, reload or restart the grid being written.
+    TKindPage& p = form_->Page(kSimpleKind);
+    EXPECT_FALSE(p.Start->isEnabled());
+    p.MaxM->Show(1);
+    QTest::mouseClick(p.Update, Qt::LeftButton);
+    form_->BtnUpdateOptionsClick(kSimpleKind);
+    form_->BtnLoadClick(kSimpleKind);
+    form_->BtnStartClick(kSimpleKind);
+    EXPECT_EQ(model_.Simple.Settings.MaxM, 3);
+    EXPECT_EQ(model_.Simple.Statistics.MaxM(), 3);
+    QTest::mouseClick(p.Cancel, Qt::LeftButton);
   });
   QTest::mouseClick(form_->Page(kSimpleKind).Start, Qt::LeftButton);
   EXPECT_GT(model_.Simple.Statistics(1, 2)[0], 0);
   EXPECT_EQ(model_.Simple.Statistics(2, 2)[0], 0);
   EXPECT_TRUE(form_->Page(kSimpleKind).Start->isEnabled());
+}
+
+TEST_F(MainWindow, ClosingTheWindowEndsARunAfterItsCell) {
+  TakeOver(3, 3, 0);
+  QTimer::singleShot(0, [this] { form_->close(); });
+  QTest::mouseClick(form_->Page(kSimpleKind).Start, Qt::LeftButton);
+  EXPECT_FALSE(model_.Running);
+  EXPECT_GT(model_.Simple.Statistics(1, 2)[0], 0);
+  EXPECT_EQ(model_.Simple.Statistics(3, 3)[0], 0);
+  EXPECT_FALSE(form_->Page(kSimpleKind).Memo->toPlainText().contains("Benötigte"));
 }
 
 TEST_F(MainWindow, PageSwitchIsRefusedDuringARun) {
