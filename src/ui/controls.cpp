@@ -100,6 +100,14 @@ TPageControl::TPageControl(QWidget* parent) : QTabWidget(parent) {
   setTabBar(new TGuardedTabBar(this));
 }
 
+void TPageControl::keyPressEvent(QKeyEvent* event) {
+  if ((event->modifiers() & Qt::ControlModifier) && Changing && !Changing()) {
+    event->accept();
+    return;
+  }
+  QTabWidget::keyPressEvent(event);
+}
+
 // ---- TImageView
 
 TImageView::TImageView(QWidget* parent) : QWidget(parent) {

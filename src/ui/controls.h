@@ -44,6 +44,10 @@ class TPageControl : public QTabWidget {
  public:
   explicit TPageControl(QWidget* parent);
   std::function<bool()> Changing;
+
+ protected:
+  // Ctrl+Tab and Ctrl+PgUp/PgDn switch pages from the page control itself.
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 // Shows a picture; reports pointer presses and moves in picture coordinates.

@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 
 #include "algorithms/catalogues.h"
+#include "core/detail_preset.h"
 #include "core/random.h"
 #include "core/run_summary.h"
 #include "core/runs.h"
@@ -15,6 +16,7 @@
 #include "results/comparison_chart.h"
 #include "results/picture_export.h"
 #include "results/result_file.h"
+#include "ui/detail_window.h"
 #include "ui/gui_run_host.h"
 #include "ui/message_box.h"
 
@@ -97,8 +99,12 @@ TForm1::TForm1(TModel& model, QWidget* parent) : QWidget(parent), model_(model) 
   popup_menu1_ = new QMenu(this);
   QAction* save_image = popup_menu1_->addAction("Bild speichern");
   connect(save_image, &QAction::triggered, this, [this] { PopSaveImageClick(); });
-  popup_menu1_->addAction("Details zu dieser Zeile")->setObjectName("DetailszudieserZeile1");
-  popup_menu1_->addAction("Details zu dieser Spalte")->setObjectName("DetailszudieserSpalte1");
+  QAction* row = popup_menu1_->addAction("Details zu dieser Zeile");
+  row->setObjectName("DetailszudieserZeile1");
+  connect(row, &QAction::triggered, this, [this] { DetailszudieserZeile1Click(); });
+  QAction* column = popup_menu1_->addAction("Details zu dieser Spalte");
+  column->setObjectName("DetailszudieserSpalte1");
+  connect(column, &QAction::triggered, this, [this] { DetailszudieserSpalte1Click(); });
   img_best_algorithms_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(img_best_algorithms_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { popup_menu1_->popup(img_best_algorithms_->mapToGlobal(p)); });
@@ -373,9 +379,23 @@ void TForm1::PopSaveImageClick() {
   if (!error.empty()) ShowMessage(this, TMessageKind::Error, error);
 }
 
+void TForm1::DetailszudieserZeile1Click() {
+  if (detail_form_ == nullptr) return;
+  PresetDetailsForRow(detail_form_->Model(), model_);
+  detail_form_->ShowPresetKind();
+}
+
+void TForm1::DetailszudieserSpalte1Click() {
+  if (detail_form_ == nullptr) return;
+  PresetDetailsForColumn(detail_form_->Model(), model_);
+  detail_form_->ShowPresetKind();
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
-  // A run in progress ends after its current cell; the program ends with it.
+  // A run in progress ends after its current cell, a detail measurement at its
+  // next check; the program ends with them.
   model_.Running = false;
+  if (detail_form_ != nullptr) detail_form_->close();
   QCoreApplication::quit();
   event->accept();
 }

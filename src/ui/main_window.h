@@ -20,6 +20,8 @@
 
 namespace mb::ui {
 
+class TDetailForm;
+
 // The controls of one page ("Einfache Suche", "Mehrfache Suche", "Unscharfe Suche").
 struct TKindPage {
   int32_t Kind = 0;
@@ -71,6 +73,15 @@ class TForm1 : public QWidget {
   void TBScalaChange(int position);
   void ImgBestAlgorithmsMouse(int x, int y, bool click);
   void PopSaveImageClick();
+  // "Details zu dieser Zeile" / "Details zu dieser Spalte" of the map's menu:
+  // the detail window takes the selected row or column of the shown kind.
+  void DetailszudieserZeile1Click();
+  void DetailszudieserSpalte1Click();
+
+  // The detail window that the map's menu presets and that closes with this
+  // window; it must outlive this window or be unset. Without one the two
+  // menu items do nothing.
+  void SetDetailForm(TDetailForm* form) { detail_form_ = form; }
 
   // Writes the result file of kind to path; failures show the file layer's message.
   void SaveKindData(int32_t kind, const std::string& path);
@@ -103,6 +114,7 @@ class TForm1 : public QWidget {
   TCanvas map_;
   TMapGeometry map_geometry_;
   double chart_scale_ = 20.0;
+  TDetailForm* detail_form_ = nullptr;
 };
 
 }  // namespace mb::ui

@@ -1,0 +1,365 @@
+#include "ui/detail_window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <string>
+
+#include "algorithms/catalogues.h"
+#include "core/detail_runs.h"
+#include "core/settings.h"
+#include "platform/program_folder.h"
+#include "results/detail_chart.h"
+#include "results/detail_file.h"
+#include "results/marker.h"
+#include "results/picture_export.h"
+#include "ui/gui_detail_host.h"
+#include "ui/message_box.h"
+
+namespace mb::ui {
+
+namespace {
+
+constexpr int kClientWidth = 1001, kClientHeight = 671;
+
+const char* const kTextSizeItems[] = {"10 KB", "100 KB", "1 MB", "10 MB", "50 MB"};
+
+QLabel* Label(QWidget* parent, const char* caption, int left, int top) {
+  auto* label = new QLabel(QString::fromUtf8(caption), parent);
+  label->move(left, top);
+  label->adjustSize();
+  return label;
+}
+
+void SetCaption(QLabel* label, const char* caption) {
+  label->setText(QString::fromUtf8(caption));
+  label->adjustSize();
+}
+
+QPushButton* Button(QWidget* parent, const char* caption, int left, int top, int width,
+                    int height) {
+  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+  Place(button, left, top, width, height);
+  return button;
+}
+
+// A track bar with ticks on both sides. Vertical ones have their minimum at
+// the top, and the arrow keys move the thumb the way they point.
+QSlider* TrackBar(QWidget* parent, Qt::Orientation orientation, int left, int top, int width,
+                  int height, int minimum, int maximum, int position, int page, int tick) {
+  auto* bar = new QSlider(orientation, parent);
+  Place(bar, left, top, width, height);
+  bar->setRange(minimum, maximum);
+  bar->setValue(position);
+  bar->setPageStep(page);
+  bar->setTickInterval(tick);
+  bar->setTickPosition(QSlider::TicksBothSides);
+  if (orientation == Qt::Vertical) {
+    bar->setInvertedAppearance(true);
+    bar->setInvertedControls(true);
+  }
+  return bar;
+}
+
+// The legend picture of one algorithm: a horizontal line through the middle
+// in its line colour with its marker in the centre, on the button face.
+TCanvas LegendPicture(TColor face, TColor line, int32_t marker) {
+  TCanvas c(20, 20);
+  c.SetBrushColor(face);
+  c.FillRect(0, 0, 20, 20);
+  c.SetPenColor(line);
+  c.MoveTo(0, 10);
+  c.LineTo(20, 10);
+  DrawMarker(c, 10, 10, line, marker);
+  return c;
+}
+
+template <class Kind>
+TDetailChartData ChartData(const TDetailKindState<Kind>& state, int32_t kind) {
+  const TCatalogueTables tables = CatalogueOf(kind);
+  TDetailChartData data;
+  data.Kind = kind;
+  data.Modus = state.Settings.Modus;
+  data.VarValue = state.Settings.VarValue;
+  data.Medians = MedianRecords(state.Medians);
+  data.Enabled = state.Enabled;
+  data.LineColors = tables.LineColors;
+  data.Markers = tables.Markers;
+  return data;
+}
+
+bool* EnabledFlag(TDetailModel& model, int32_t kind, int index) {
+  const auto i = static_cast<std::size_t>(index);
+  if (kind == kMultiKind) return &model.Multi.Enabled[i];
+  if (kind == kApproxKind) return &model.Approx.Enabled[i];
+  return &model.Simple.Enabled[i];
+}
+
+}  // namespace
+
+TDetailForm::TDetailForm(TDetailModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+  setWindowTitle("Details");
+  // A fixed single border: the client area keeps its size.
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setFixedSize(kClientWidth, kClientHeight);
+
+  image1_ = new TImageView(this);
+  Place(image1_, 8, 8, kDetailChartWidth, kDetailChartHeight);
+
+  Label(this, "Skala", 672, 8);
+  tb_scale_ = TrackBar(this, Qt::Vertical, 669, 24, 45, 305, 1, 2500, 75, 100, 50);
+  Label(this, "Offset", 719, 8);
+  tb_offset_ = TrackBar(this, Qt::Vertical, 715, 24, 45, 305, 0, 250, 0, 10, 100);
+  Label(this, "Aufl\u00f6sung", 671, 336);
+  tb_resolution_ = TrackBar(this, Qt::Horizontal, 667, 352, 89, 45, 1, 10, 1, 2, 1);
+  for (QSlider* bar : {tb_scale_, tb_offset_, tb_resolution_})
+    connect(bar, &QSlider::valueChanged, this, [this] { TBScaleChange(); });
+
+  cb_long_ = new QCheckBox("lange Messung", this);
+  Place(cb_long_, 672, 400, 97, 17);
+  btn_messen_ = Button(this, "Messen", 672, 448, 89, 25);
+  button2_ = Button(this, "Abbruch", 672, 480, 89, 25);
+  btn_save_ = Button(this, "Speichern", 672, 528, 89, 25);
+  btn_load_ = Button(this, "Laden", 672, 560, 89, 25);
+  btn_save_image_ = Button(this, "Grafik speichern", 672, 600, 89, 25);
+  connect(btn_messen_, &QPushButton::clicked, this, [this] { BtnMessenClick(); });
+  connect(button2_, &QPushButton::clicked, this, [this] { Button2Click(); });
+  connect(btn_save_, &QPushButton::clicked, this, [this] { BtnSaveClick(); });
+  connect(btn_load_, &QPushButton::clicked, this, [this] { BtnLoadClick(); });
+  connect(btn_save_image_, &QPushButton::clicked, this, [this] { BtnSaveImageClick(); });
+
+  group_box1_ = new QGroupBox("Optionen", this);
+  Place(group_box1_, 771, 8, 217, 233);
+  Label(group_box1_, "Modus", 16, 32);
+  cb_modus_ = new QComboBox(group_box1_);
+  for (const char* item : kDetailModusItems) cb_modus_->addItem(QString::fromUtf8(item));
+  Place(cb_modus_, 56, 24, 145, 21);
+  lbl_var_value_ = Label(group_box1_, DetailVarValueCaption(0), 16, 60);
+  se_var_value_ = new TSpinEdit(group_box1_, kMinVarValue, kMaxVarValue, kMinVarValue);
+  Place(se_var_value_, 128, 56, 73, 22);
+  lbl_const_value_ = Label(group_box1_, DetailConstValueCaption(0), 16, 84);
+  se_const_value_ = new TSpinEdit(group_box1_, kMinConstValue, kMaxConstValue, kMinConstValue);
+  Place(se_const_value_, 128, 80, 73, 22);
+  Label(group_box1_, "Textl\u00e4nge", 16, 116);
+  cb_text_size_ = new QComboBox(group_box1_);
+  for (const char* item : kTextSizeItems) cb_text_size_->addItem(item);
+  Place(cb_text_size_, 128, 112, 73, 19);
+  label12_ = Label(group_box1_, "Anzahl der Muster", 16, 140);
+  se_multi_count_ = new TSpinEdit(group_box1_, kMinCount, kMaxCount, kMinCount);
+  Place(se_multi_count_, 128, 134, 73, 22);
+  label18_ = Label(group_box1_, "Fehlerquote (in %)", 16, 164);
+  se_approx_error_quote_ =
+      new TSpinEdit(group_box1_, kMinErrorQuote, kMaxErrorQuote, kMinErrorQuote);
+  Place(se_approx_error_quote_, 128, 158, 73, 22);
+  btn_update_ = Button(group_box1_, "\u00dcbernehmen", 128, 192, 75, 25);
+  connect(cb_modus_, &QComboBox::activated, this, [this](int item) { CBModusChange(item); });
+  connect(btn_update_, &QPushButton::clicked, this, [this] { BtnUpdateClick(); });
+
+  pc_such_modus_ = new TPageControl(this);
+  Place(pc_such_modus_, 771, 256, 217, 401);
+  BuildLegend(kSimpleKind, "Einfach");
+  BuildLegend(kMultiKind, "Mehrfach");
+  BuildLegend(kApproxKind, "Unscharf");
+  pc_such_modus_->Changing = [this] { return PCSuchModusChanging(); };
+  connect(pc_such_modus_, &QTabWidget::currentChanged, this,
+          [this](int index) { PCSuchModusChange(index); });
+
+  // The initial settings, approximate and multi-pattern first, so that the
+  // exact kind ends up shown with its values in the controls.
+  const TDetailSettings initial;
+  InitApproxDetails(model_, initial.Modus, initial.VarValue, initial.ConstValue, initial.ErrorQuote,
+                    initial.TextSize);
+  ShowKind(kApproxKind);
+  InitMultiDetails(model_, initial.Modus, initial.VarValue, initial.ConstValue, initial.Count,
+                   initial.TextSize);
+  ShowKind(kMultiKind);
+  InitSimpleDetails(model_, initial.Modus, initial.VarValue, initial.ConstValue, initial.TextSize);
+  ShowKind(kSimpleKind);
+
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - rect().center());
+  }
+}
+
+void TDetailForm::BuildLegend(int32_t kind, const char* caption) {
+  TDetailLegend& legend = legends_[static_cast<std::size_t>(kind)];
+  legend.Sheet = new QWidget();
+  pc_such_modus_->addTab(legend.Sheet, QString::fromUtf8(caption));
+  const TColor face = [this] {
+    const QColor c = palette().color(QPalette::Button);
+    return TColor{static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()),
+                  static_cast<uint8_t>(c.blue())};
+  }();
+  const TCatalogueTables tables = CatalogueOf(kind);
+  for (std::size_t i = 0; i < tables.Names.size(); ++i) {
+    const int row = 24 * static_cast<int>(i);
+    auto* picture = new TImageView(legend.Sheet);
+    Place(picture, 16, 8 + row, 20, 20);
+    picture->SetPicture(LegendPicture(face, tables.LineColors[i], tables.Markers[i]));
+    auto* box = new QCheckBox(QString::fromUtf8(tables.Names[i]), legend.Sheet);
+    Place(box, 40, 12 + row, 190, 17);
+    box->setChecked(true);
+    box->setProperty("tag", static_cast<int>(i));
+    const int index = static_cast<int>(i);
+    connect(box, &QCheckBox::clicked, this,
+            [this, kind, index](bool checked) { LegendClick(kind, index, checked); });
+    *EnabledFlag(model_, kind, index) = true;
+    legend.Pictures.push_back(picture);
+    legend.Boxes.push_back(box);
+  }
+}
+
+void TDetailForm::ShowValueCaptions(int32_t modus) {
+  SetCaption(lbl_var_value_, DetailVarValueCaption(modus));
+  SetCaption(lbl_const_value_, DetailConstValueCaption(modus));
+}
+
+void TDetailForm::ShowKind(int32_t kind) {
+  {
+    // A page chosen by the program raises no page events.
+    const QSignalBlocker block(pc_such_modus_);
+    pc_such_modus_->setCurrentIndex(kind);
+  }
+  const TDetailSettings& s = DetailSettingsOf(model_, kind);
+  {
+    const QSignalBlocker block(cb_modus_);
+    cb_modus_->setCurrentIndex(s.Modus == 1 ? 1 : 0);
+  }
+  if (kind == kMultiKind) se_multi_count_->Show(s.Count);
+  if (kind == kApproxKind) se_approx_error_quote_->Show(s.ErrorQuote);
+  label12_->setEnabled(kind == kMultiKind);
+  se_multi_count_->setEnabled(kind == kMultiKind);
+  label18_->setEnabled(kind == kApproxKind);
+  se_approx_error_quote_->setEnabled(kind == kApproxKind);
+  ShowValueCaptions(s.Modus);
+  // The fields clamp to their ranges; the settings keep the values as given.
+  se_var_value_->Show(s.VarValue);
+  se_const_value_->Show(s.ConstValue);
+  {
+    const QSignalBlocker block(cb_text_size_);
+    cb_text_size_->setCurrentIndex(ItemOfTextSize(s.TextSize));
+  }
+}
+
+void TDetailForm::UpdateImage(int32_t kind) {
+  TDetailChartData chart_data;
+  if (kind == kMultiKind)
+    chart_data = ChartData(model_.Multi, kind);
+  else if (kind == kApproxKind)
+    chart_data = ChartData(model_.Approx, kind);
+  else
+    chart_data = ChartData(model_.Simple, kSimpleKind);
+  const TDetailTrackBars bars{tb_scale_->value(), tb_offset_->value(), tb_resolution_->value()};
+  chart_ = DrawDetailChart(image1_->width(), image1_->height(), chart_data, bars);
+  image1_->SetPicture(chart_);
+}
+
+void TDetailForm::BtnMessenClick() {
+  // One measurement at a time; the button stays disabled until its loop has returned.
+  if (measuring_) return;
+  measuring_ = true;
+  btn_messen_->setEnabled(false);
+  TGuiDetailHost host(*this);
+  RunDetailMeasurement(model_, model_.ActiveKind, host);
+  btn_messen_->setEnabled(true);
+  measuring_ = false;
+}
+
+void TDetailForm::Button2Click() {
+  model_.DetailRunning = false;
+}
+
+void TDetailForm::BtnUpdateClick() {
+  model_.DetailRunning = false;
+  const int32_t kind = model_.ActiveKind;
+  TDetailSettings s = DetailSettingsOf(model_, kind);
+  s.TextSize = TextSizeOfItem(cb_text_size_->currentIndex());
+  s.VarValue = se_var_value_->Value();
+  s.ConstValue = se_const_value_->Value();
+  if (kind == kMultiKind) s.Count = se_multi_count_->Value();
+  if (kind == kApproxKind) s.ErrorQuote = se_approx_error_quote_->Value();
+  s.Modus = cb_modus_->currentIndex() == 1 ? 1 : 0;
+  // Discards the kind's series even when nothing has changed.
+  InitDetails(model_, kind, s);
+  ShowKind(kind);
+  UpdateImage(kind);
+}
+
+void TDetailForm::BtnSaveClick() {
+  const int32_t kind = model_.ActiveKind;
+  const auto path = AskFile(
+      this, {true, "*", "det", DataFolder(), DetailFileName(kind, DetailSettingsOf(model_, kind))});
+  if (!path) return;
+  const std::string error = SaveDetailFile(model_, kind, *path);
+  if (!error.empty()) ShowMessage(this, TMessageKind::Error, error);
+}
+
+void TDetailForm::BtnLoadClick() {
+  // A measurement stops even when the dialog is cancelled.
+  model_.DetailRunning = false;
+  const auto path = AskFile(this, {false, "*.det", "det", DataFolder(), ""});
+  if (!path) return;
+  int32_t kind = 0;
+  const std::string error = LoadDetailFile(model_, *path, kind);
+  if (!error.empty()) {
+    ShowMessage(this, TMessageKind::Error, error);
+    return;
+  }
+  ShowKind(kind);
+  UpdateImage(kind);
+}
+
+void TDetailForm::BtnSaveImageClick() {
+  const int32_t kind = model_.ActiveKind;
+  const auto path = AskFile(this, {true, "*", "bmp", DataFolder(),
+                                   DetailPictureName(kind, DetailSettingsOf(model_, kind))});
+  if (!path) return;
+  const std::string error = SavePicture(chart_, *path);
+  if (!error.empty()) ShowMessage(this, TMessageKind::Error, error);
+}
+
+void TDetailForm::CBModusChange(int item) {
+  // Only the captions follow; the settings change with "Übernehmen".
+  ShowValueCaptions(item == 1 ? 1 : 0);
+}
+
+bool TDetailForm::PCSuchModusChanging() const {
+  return !model_.DetailRunning;
+}
+
+void TDetailForm::PCSuchModusChange(int index) {
+  if (index < kSimpleKind || index > kApproxKind) return;
+  model_.ActiveKind = index;
+  ShowKind(index);
+  UpdateImage(index);
+}
+
+void TDetailForm::TBScaleChange() {
+  UpdateImage(model_.ActiveKind);
+}
+
+void TDetailForm::LegendClick(int32_t kind, int index, bool checked) {
+  *EnabledFlag(model_, kind, index) = checked;
+  UpdateImage(kind);
+}
+
+void TDetailForm::ShowPresetKind() {
+  const int32_t kind = model_.ActiveKind;
+  ShowKind(kind);
+  UpdateImage(kind);
+  show();
+  raise();
+  activateWindow();
+}
+
+void TDetailForm::closeEvent(QCloseEvent* event) {
+  // Closing only hides the window; a measurement ends at its next check.
+  model_.DetailRunning = false;
+  event->accept();
+}
+
+}  // namespace mb::ui
