@@ -16,6 +16,7 @@
 #include "algorithms/exact_catalogue.h"
 #include "algorithms/multi_catalogue.h"
 #include "cli/args.h"
+#include "cli/common_options.h"
 #include "cli/detail_commands.h"
 #include "cli/kind_table.h"
 #include "core/detail_runs.h"
@@ -234,20 +235,12 @@ std::string SaveChart(const TDetailModel& model, int32_t kind, const std::string
 
 int DetailCommand(int argc, char** argv) {
   TArgs args(argc, argv, 2);
-  if (args.Empty()) throw TUsageError("detail: missing search kind (exact, multi, approx)");
-  if (args.PeekIsOption() && args.NextOption() == "--help") {
-    std::fputs(kDetailHelp, stdout);
-    return 0;
-  }
-  const std::string word = args.Positional("search kind");
-  const TCliKind* kind = FindKind(word);
-  if (kind == nullptr) throw TUsageError("detail: unknown search kind '" + word + "'");
+  const TCliKind* kind = ParseKindWord(args, "detail", kDetailHelp);
+  if (kind == nullptr) return 0;
 
   TDetailSettings settings;
   int64_t cycles = 5;
-  bool seeded = false;
-  uint32_t seed = 0;
-  std::vector<int> disabled;
+  TCommonOptions common;
   std::string out, chart;
   for (std::string opt = args.NextOption(); !opt.empty(); opt = args.NextOption()) {
     if (opt == "--help") {
@@ -261,37 +254,25 @@ int DetailCommand(int argc, char** argv) {
     } else if (opt == "--const-value") {
       settings.ConstValue =
           static_cast<int32_t>(ParseInt(opt, args.Value(opt), kMinConstValue, kMaxConstValue));
-    } else if (opt == "--text-size") {
-      settings.TextSize = ParseTextSize(opt, args.Value(opt));
     } else if (opt == "--cycles") {
       cycles = ParseInt(opt, args.Value(opt), 1, 1000000);
-    } else if (opt == "--disable") {
-      disabled = ParseIndexList(opt, args.Value(opt), static_cast<int>(kind->Names.size()));
-    } else if (opt == "--seed") {
-      seed = static_cast<uint32_t>(ParseInt(opt, args.Value(opt), 0, UINT32_MAX));
-      seeded = true;
     } else if (opt == "--out") {
       out = args.Value(opt);
     } else if (opt == "--chart") {
       chart = args.Value(opt);
-    } else if (opt == "--count" && kind->Kind == kMultiKind) {
-      settings.Count = static_cast<int32_t>(ParseInt(opt, args.Value(opt), kMinCount, kMaxCount));
-    } else if (opt == "--error-quote" && kind->Kind == kApproxKind) {
-      settings.ErrorQuote =
-          static_cast<int32_t>(ParseInt(opt, args.Value(opt), kMinErrorQuote, kMaxErrorQuote));
-    } else {
+    } else if (!ParseCommonOption(opt, args, *kind, common)) {
       throw TUsageError("detail: unknown option " + opt);
     }
   }
 
-  if (seeded)
-    RandomGenerator().Seed(seed);
-  else
-    SeedRandomFromClock();
+  settings.TextSize = common.TextSize.value_or(settings.TextSize);
+  settings.Count = common.Count.value_or(settings.Count);
+  settings.ErrorQuote = common.ErrorQuote.value_or(settings.ErrorQuote);
+  SeedGenerator(common);
   TDetailModel details;
   InitDetails(details, kind->Kind, settings);
   const auto disable = [&](auto& state) {
-    for (int i : disabled) state.Enabled[static_cast<std::size_t>(i)] = false;
+    for (int i : common.Disabled) state.Enabled[static_cast<std::size_t>(i)] = false;
   };
   if (kind->Kind == kMultiKind)
     disable(details.Multi);

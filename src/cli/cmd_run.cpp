@@ -7,6 +7,7 @@
 #include "cli/args.h"
 #include "cli/cli_host.h"
 #include "cli/commands.h"
+#include "cli/common_options.h"
 #include "cli/grid_text.h"
 #include "cli/kind_table.h"
 #include "core/random.h"
@@ -64,20 +65,13 @@ void Prepare(TKindState<Kind>& state, const TSettings& settings, const std::vect
 
 int RunCommand(int argc, char** argv) {
   TArgs args(argc, argv, 2);
-  if (args.Empty()) throw TUsageError("run: missing search kind (exact, multi, approx)");
-  if (args.PeekIsOption() && args.NextOption() == "--help") {
-    std::fputs(kRunHelp, stdout);
-    return 0;
-  }
-  const std::string word = args.Positional("search kind");
-  const TCliKind* kind = FindKind(word);
-  if (kind == nullptr) throw TUsageError("run: unknown search kind '" + word + "'");
+  const TCliKind* kind = ParseKindWord(args, "run", kRunHelp);
+  if (kind == nullptr) return 0;
 
   TModel model;
   TSettings settings;
-  bool check = true, real_time = false, seeded = false;
-  uint32_t seed = 0;
-  std::vector<int> disabled;
+  bool check = true, real_time = false;
+  TCommonOptions common;
   std::string out, csv, map;
   for (std::string opt = args.NextOption(); !opt.empty(); opt = args.NextOption()) {
     if (opt == "--help") {
@@ -88,8 +82,6 @@ int RunCommand(int argc, char** argv) {
     } else if (opt == "--max-sigma") {
       settings.MaxSigma =
           static_cast<int32_t>(ParseInt(opt, args.Value(opt), kMinSigma, kMaxSigmaLimit));
-    } else if (opt == "--text-size") {
-      settings.TextSize = ParseTextSize(opt, args.Value(opt));
     } else if (opt == "--iterations") {
       settings.Iterations =
           static_cast<int32_t>(ParseInt(opt, args.Value(opt), kMinIterations, kMaxIterations));
@@ -97,40 +89,30 @@ int RunCommand(int argc, char** argv) {
       settings.CreateText = static_cast<int32_t>(ParseInt(opt, args.Value(opt), 0, 2));
     } else if (opt == "--no-check") {
       check = false;
-    } else if (opt == "--disable") {
-      disabled = ParseIndexList(opt, args.Value(opt), static_cast<int>(kind->Names.size()));
     } else if (opt == "--realtime") {
       real_time = true;
-    } else if (opt == "--seed") {
-      seed = static_cast<uint32_t>(ParseInt(opt, args.Value(opt), 0, UINT32_MAX));
-      seeded = true;
     } else if (opt == "--out") {
       out = args.Value(opt);
     } else if (opt == "--csv") {
       csv = args.Value(opt);
     } else if (opt == "--map") {
       map = args.Value(opt);
-    } else if (opt == "--count" && kind->Kind == kMultiKind) {
-      settings.Count = static_cast<int32_t>(ParseInt(opt, args.Value(opt), kMinCount, kMaxCount));
-    } else if (opt == "--error-quote" && kind->Kind == kApproxKind) {
-      settings.ErrorQuote =
-          static_cast<int32_t>(ParseInt(opt, args.Value(opt), kMinErrorQuote, kMaxErrorQuote));
-    } else {
+    } else if (!ParseCommonOption(opt, args, *kind, common)) {
       throw TUsageError("run: unknown option " + opt);
     }
   }
 
-  if (seeded)
-    RandomGenerator().Seed(seed);
-  else
-    SeedRandomFromClock();
+  settings.TextSize = common.TextSize.value_or(settings.TextSize);
+  settings.Count = common.Count.value_or(settings.Count);
+  settings.ErrorQuote = common.ErrorQuote.value_or(settings.ErrorQuote);
+  SeedGenerator(common);
   model.SearchMode = kind->Kind;
   if (kind->Kind == kMultiKind)
-    Prepare(model.Multi, settings, disabled);
+    Prepare(model.Multi, settings, common.Disabled);
   else if (kind->Kind == kApproxKind)
-    Prepare(model.Approx, settings, disabled);
+    Prepare(model.Approx, settings, common.Disabled);
   else
-    Prepare(model.Simple, settings, disabled);
+    Prepare(model.Simple, settings, common.Disabled);
   InitGlobalArrays(model, kind->Kind);
 
   TCliHost host(model, kind->Kind, real_time, check, out);

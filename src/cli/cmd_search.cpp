@@ -12,6 +12,7 @@
 #include "algorithms/multi_catalogue.h"
 #include "cli/args.h"
 #include "cli/commands.h"
+#include "cli/common_options.h"
 #include "cli/kind_table.h"
 #include "platform/clock.h"
 #include "results/atomic_file.h"
@@ -131,14 +132,9 @@ int SearchAndPrint(const char* name, std::size_t m, int64_t repeat, bool sorted,
 
 int SearchCommand(int argc, char** argv) {
   TArgs args(argc, argv, 2);
-  if (args.Empty()) throw TUsageError("search: missing search kind (exact, multi, approx)");
-  if (args.PeekIsOption() && args.NextOption() == "--help") {
-    std::fputs(kSearchHelp, stdout);
-    return 0;
-  }
-  const std::string word = args.Positional("search kind");
-  const TCliKind* kind = FindKind(word);
-  if (kind == nullptr) throw TUsageError("search: unknown search kind '" + word + "'");
+  const TCliKind* kind = ParseKindWord(args, "search", kSearchHelp);
+  if (kind == nullptr) return 0;
+  const std::string word = kind->Word;
 
   int64_t algorithm = -1, repeat = 0, error = 30, bound_kind = kErrorsPercent;
   bool sorted = false;
