@@ -22,24 +22,13 @@
 // reads the character behind the text.
 
 #include "algorithms/boyer_moore.h"
+#include "algorithms/exact_hits.h"
 
 #include <algorithm>
 #include <cstddef>
 
 namespace mb {
 namespace {
-
-using TByte = unsigned char;
-
-const TByte* Bytes(std::string_view s) {
-  return reinterpret_cast<const TByte*>(s.data());
-}
-
-void Report(std::ptrdiff_t position, int32_t& first, TPositionList* list) {
-  const auto s = static_cast<int32_t>(position);
-  if (list != nullptr) list->push_back(s);
-  if (first == 0) first = s;
-}
 
 // Fills d[0 .. m] with the strong good-suffix shifts of p[1 .. m] (stored at
 // p[0 .. m - 1]). f[1 .. m] receives the borders of the suffixes: f[i] = j

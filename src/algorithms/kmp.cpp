@@ -23,6 +23,7 @@
 // exists, the same loop runs with explicit bound tests.
 
 #include "algorithms/kmp.h"
+#include "algorithms/exact_hits.h"
 
 #include <cstddef>
 #include <cstring>
@@ -30,18 +31,6 @@
 
 namespace mb {
 namespace {
-
-using TByte = unsigned char;
-
-const TByte* Bytes(std::string_view s) {
-  return reinterpret_cast<const TByte*>(s.data());
-}
-
-void Report(std::ptrdiff_t position, int32_t& first, TPositionList* list) {
-  const auto s = static_cast<int32_t>(position);
-  if (list != nullptr) list->push_back(s);
-  if (first == 0) first = s;
-}
 
 // Fills next[0 .. length] for the 1-based string s[1 .. length], stored at
 // s[0 .. length - 1]. length >= 1.
