@@ -52,6 +52,16 @@ void TCliHost::ClearProgress() {
   progress_shown_ = false;
 }
 
+void TCliHost::OnlyCell(int32_t m, int32_t sigma) {
+  only_m_ = m;
+  only_sigma_ = sigma;
+  cells_total_ = 1;
+}
+
+bool TCliHost::MeasureCell(int32_t m, int32_t sigma) {
+  return only_m_ == 0 || (m == only_m_ && sigma == only_sigma_);
+}
+
 void TCliHost::CellFinished(int32_t m, int32_t sigma, int) {
   ++cells_done_;
   if (!progress_) return;

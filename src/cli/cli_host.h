@@ -24,7 +24,11 @@ class TCliHost : public IRunHost {
   bool RealTime() override { return real_time_; }
   bool AutoSave() override { return true; }
   bool CheckHits() override { return check_hits_; }
+  bool MeasureCell(int32_t m, int32_t sigma) override;
   void Save(const std::string& fileName) override;
+
+  // Measures only cell (m, sigma) of the grid.
+  void OnlyCell(int32_t m, int32_t sigma);
 
   bool Interrupted() const;
   bool Finished() const { return finished_; }
@@ -44,6 +48,8 @@ class TCliHost : public IRunHost {
   bool progress_shown_ = false;
   int64_t cells_done_ = 0;
   int64_t cells_total_;
+  int32_t only_m_ = 0;
+  int32_t only_sigma_ = 0;
   bool finished_ = false;
   std::string save_error_;
   std::string saved_path_;

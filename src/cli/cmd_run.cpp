@@ -34,6 +34,9 @@ const char* const kRunHelp =
     "  --iterations N       measurements per cell, 1..50 (default 5)\n"
     "  --create-text MODE   0 new text every iteration, 1 every cell,\n"
     "                       2 once per alphabet size (default 0)\n"
+    "  --cell M SIGMA       measure only the cell of pattern length M and\n"
+    "                       alphabet size SIGMA (the grid becomes M x SIGMA,\n"
+    "                       its other cells stay empty)\n"
     "  --no-check           do not collect and compare hit lists\n"
     "  --disable I,J,...    leave out algorithms by catalogue index\n"
     "  --realtime           raise to real-time priority around each call\n"
@@ -73,6 +76,7 @@ int RunCommand(int argc, char** argv) {
   bool check = true, real_time = false;
   TCommonOptions common;
   std::string out, csv, map;
+  int32_t cell_m = 0, cell_sigma = 0;
   for (std::string opt = args.NextOption(); !opt.empty(); opt = args.NextOption()) {
     if (opt == "--help") {
       std::fputs(kRunHelp, stdout);
@@ -87,6 +91,9 @@ int RunCommand(int argc, char** argv) {
           static_cast<int32_t>(ParseInt(opt, args.Value(opt), kMinIterations, kMaxIterations));
     } else if (opt == "--create-text") {
       settings.CreateText = static_cast<int32_t>(ParseInt(opt, args.Value(opt), 0, 2));
+    } else if (opt == "--cell") {
+      cell_m = static_cast<int32_t>(ParseInt(opt, args.Value(opt), kMinM, kMaxMLimit));
+      cell_sigma = static_cast<int32_t>(ParseInt(opt, args.Value(opt), kMinSigma, kMaxSigmaLimit));
     } else if (opt == "--no-check") {
       check = false;
     } else if (opt == "--realtime") {
@@ -102,6 +109,10 @@ int RunCommand(int argc, char** argv) {
     }
   }
 
+  if (cell_m != 0) {
+    settings.MaxM = cell_m;
+    settings.MaxSigma = cell_sigma;
+  }
   settings.TextSize = common.TextSize.value_or(settings.TextSize);
   settings.Count = common.Count.value_or(settings.Count);
   settings.ErrorQuote = common.ErrorQuote.value_or(settings.ErrorQuote);
@@ -116,6 +127,7 @@ int RunCommand(int argc, char** argv) {
   InitGlobalArrays(model, kind->Kind);
 
   TCliHost host(model, kind->Kind, real_time, check, out);
+  if (cell_m != 0) host.OnlyCell(cell_m, cell_sigma);
   if (kind->Kind == kMultiKind)
     RunMultiBenchmark(model, host);
   else if (kind->Kind == kApproxKind)

@@ -60,9 +60,16 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
   TRunCase c;
   Policy::Prepare(c, s);
 
+  int64_t cells = 0;
   for (int32_t sigma = 2; sigma <= s.MaxSigma; ++sigma) {
-    if (s.CreateText == 2) CreateRandomText(s.TextSize, sigma, c.Text);
+    // Mode 2 draws the alphabet's text before its first measured cell, which
+    // on a full grid is the start of the alphabet.
+    bool sigma_text = false;
     for (int32_t m = 1; m <= s.MaxM; ++m) {
+      if (!host.MeasureCell(m, sigma)) continue;
+      ++cells;
+      if (s.CreateText == 2 && !sigma_text) CreateRandomText(s.TextSize, sigma, c.Text);
+      sigma_text = true;
       if (s.CreateText == 1) CreateRandomText(s.TextSize, sigma, c.Text);
       for (int32_t it = 0; it < s.Iterations; ++it) {
         if (s.CreateText == 0) CreateRandomText(s.TextSize, sigma, c.Text);
@@ -110,7 +117,7 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
   }
 
   state.RunTime = TickCount() - start_tick;
-  host.LogLine(RunSummaryOf(s, state.RunTime));
+  host.LogLine(RunSummaryOf(s, state.RunTime, cells));
   running = false;
   if (host.AutoSave()) host.Save(Policy::SaveName(CurrentDateText(), s));
 }

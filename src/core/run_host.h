@@ -3,6 +3,7 @@
 // command-line front end and the tests each implement it, so all of them
 // drive the same run.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,15 @@ class IRunHost {
   virtual bool AutoSave() = 0;
   // "Treffer auflisten und checken": read once at the start.
   virtual bool CheckHits() = 0;
+
+  // Whether cell (m, sigma) is measured. A host may measure a part of the
+  // grid only (the command line's single cell); cells left out keep their
+  // zero times, are not reported and draw no text.
+  virtual bool MeasureCell(int32_t m, int32_t sigma) {
+    (void)m;
+    (void)sigma;
+    return true;
+  }
 
   // Saves the kind's result file under fileName (a bare name) in the data
   // folder; reports failures itself.

@@ -4,19 +4,36 @@
 
 namespace mb {
 
-int64_t SearchedBytes(const TSettings& s) {
+int64_t SearchedBytes(const TSettings& s, int64_t cells) {
   // Unsigned arithmetic: values from a hostile file may overflow, which must
   // wrap rather than be undefined.
   const uint64_t bytes = static_cast<uint64_t>(static_cast<int64_t>(s.TextSize)) *
-                         static_cast<uint64_t>(static_cast<int64_t>(s.MaxSigma) - 1) *
-                         static_cast<uint64_t>(static_cast<int64_t>(s.MaxM)) *
+                         static_cast<uint64_t>(cells) *
                          static_cast<uint64_t>(static_cast<int64_t>(s.Iterations));
   return static_cast<int64_t>(bytes);
 }
 
-std::string RunSummaryOf(const TSettings& settings, int64_t runTimeMs) {
+namespace {
+
+// Cells of the whole grid, wrapping like the products above.
+int64_t GridCells(const TSettings& s) {
+  return static_cast<int64_t>(static_cast<uint64_t>(static_cast<int64_t>(s.MaxSigma) - 1) *
+                              static_cast<uint64_t>(static_cast<int64_t>(s.MaxM)));
+}
+
+}  // namespace
+
+int64_t SearchedBytes(const TSettings& s) {
+  return SearchedBytes(s, GridCells(s));
+}
+
+std::string RunSummaryOf(const TSettings& settings, int64_t runTimeMs, int64_t cells) {
   return "Ben\u00f6tigte Zeit: " + FormatDuration(false, runTimeMs / 1000) +
-         "\r\nDurchsuchter Text: " + FormatByteSize(SearchedBytes(settings));
+         "\r\nDurchsuchter Text: " + FormatByteSize(SearchedBytes(settings, cells));
+}
+
+std::string RunSummaryOf(const TSettings& settings, int64_t runTimeMs) {
+  return RunSummaryOf(settings, runTimeMs, GridCells(settings));
 }
 
 std::string RunSummary(const TModel& model) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,6 +63,25 @@ TEST_F(Cli, RunWritesTheResultFileThatShowReadsBack) {
   EXPECT_EQ(r.out, lines);
 }
 
+TEST_F(Cli, RunOfOneCellMeasuresThatCellOnly) {
+  const std::string dpl = Path("c.dpl"), csv = Path("c.csv");
+  const Result r = Run({"run", "approx", "--cell", "3", "4", "--text-size", "10KB", "--iterations",
+                        "2", "--seed", "3", "--out", dpl, "--csv", csv});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\nDurchsuchter Text: 20 KiB; \n"), std::string::npos) << r.out;
+  std::istringstream lines(Slurp(csv));
+  std::string line;
+  std::getline(lines, line);  // header
+  int rows = 0;
+  while (std::getline(lines, line)) {
+    ++rows;
+    const bool measured = line.rfind("3,4,", 0) == 0;
+    // Four times, then the best algorithm: a cell left out has only zero times.
+    EXPECT_EQ(line.rfind(",0,0,0,0,") != std::string::npos, !measured) << line;
+  }
+  EXPECT_EQ(rows, 3 * 3);
+}
+
 TEST_F(Cli, UsageErrorsNameTheOptionAndWriteNothing) {
   struct Case {
     std::vector<std::string> args;
@@ -78,6 +98,8 @@ TEST_F(Cli, UsageErrorsNameTheOptionAndWriteNothing) {
       {{"run", "exact", "--disable", "3,14", "--out", out},
        "--disable expects a whole number in 0..13"},
       {{"run", "exact", "--bogus", "--out", out}, "unknown option --bogus"},
+      {{"run", "exact", "--cell", "3", "255", "--out", out},
+       "--cell expects a whole number in 2..254"},
       {{"run", "sideways"}, "unknown search kind"},
       {{"frobnicate"}, "unknown command"},
       {{"search", "exact", "--algorithm", "14", "--text", out, "--pattern", out}, "0..13"},

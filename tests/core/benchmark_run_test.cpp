@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/benchmark_run.h"
+#include "core/format.h"
 #include "core/runs.h"
 
 namespace mb {
@@ -131,6 +132,47 @@ TEST(BenchmarkRun, DrawOrderOfTheCreateTextModes) {
       }
     }
     EXPECT_EQ(calls.seen, expected) << "mode " << mode;
+  }
+}
+
+// A host measuring one cell only: the other cells stay zero and unreported,
+// no text is drawn for them, and the summary counts the one cell.
+TEST(BenchmarkRun, HostMeasuringOneCell) {
+  struct OneCellHost : ScriptedHost {
+    bool MeasureCell(int32_t m, int32_t sigma) override { return m == 2 && sigma == 3; }
+  };
+  for (int32_t mode = 0; mode <= 2; ++mode) {
+    TModel model;
+    model.Simple.Settings = SmallGrid(2, 3, 2, mode);
+    InitGlobalArrays(model, kSimpleKind);
+    RandomGenerator().Seed(7);
+    OneCellHost host;
+    Calls calls;
+    RunBenchmark<TSimpleKind>(model.Simple, model.Running, Names<TSimpleKind>(), host,
+                              [&](const TRunCase& c, int i, TPositionList* list) {
+                                if (i == 0) calls.seen.emplace_back(c.Text, c.Pattern);
+                                return NaiveInto(c, list);
+                              });
+    TRandom mirror(7);
+    std::vector<std::pair<std::string, std::string>> expected;
+    std::string text, pattern;
+    if (mode != 0) CreateRandomText(64, 3, text, mirror);
+    for (int it = 0; it < 2; ++it) {
+      if (mode == 0) CreateRandomText(64, 3, text, mirror);
+      CreateRandomText(2, 3, pattern, mirror);
+      expected.emplace_back(text, pattern);
+    }
+    EXPECT_EQ(calls.seen, expected) << "mode " << mode;
+    ASSERT_EQ(host.cells.size(), 1u);
+    EXPECT_EQ(host.cells[0].m, 2);
+    EXPECT_EQ(host.cells[0].sigma, 3);
+    EXPECT_GT(model.Simple.Statistics(2, 3)[0], 0);
+    EXPECT_EQ(model.Simple.Statistics(1, 2)[0], 0);
+    EXPECT_EQ(model.Simple.Statistics(2, 2)[0], 0);
+    EXPECT_EQ(model.Simple.Statistics(1, 3)[0], 0);
+    ASSERT_EQ(host.log.size(), 1u);
+    EXPECT_EQ(host.log[0], RunSummaryOf(model.Simple.Settings, model.Simple.RunTime, 1));
+    EXPECT_NE(host.log[0].find(FormatByteSize(128)), std::string::npos) << host.log[0];
   }
 }
 
