@@ -20,20 +20,33 @@ std::string CreateError(const std::string& path, int error) {
   return "Datei \"" + path + "\" kann nicht erstellt werden. " + std::strerror(error);
 }
 
+TWriteFault write_fault;
+
 bool WriteAll(int fd, const char* data, std::size_t size) {
+  long long room = write_fault.Error != 0 ? write_fault.AfterBytes : -1;
   while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
+    if (room == 0) {
+      errno = write_fault.Error;
+      return false;
+    }
+    const std::size_t chunk = room > 0 ? std::min(size, static_cast<std::size_t>(room)) : size;
+    const ssize_t written = ::write(fd, data, chunk);
     if (written < 0) {
       if (errno == EINTR) continue;
       return false;
     }
     data += written;
     size -= static_cast<std::size_t>(written);
+    if (room > 0) room -= written;
   }
   return true;
 }
 
 }  // namespace
+
+void SetWriteFault(const TWriteFault& fault) {
+  write_fault = fault;
+}
 
 std::string ReadFilePrefix(const std::string& path, std::size_t maxBytes, std::string& bytes) {
   bytes.clear();
@@ -58,6 +71,8 @@ std::string ReadFilePrefix(const std::string& path, std::size_t maxBytes, std::s
 
 std::string WriteFileAtomically(const std::string& path, const std::string& bytes) {
   static unsigned counter = 0;
+  if (write_fault.Error != 0 && write_fault.AfterBytes < 0)
+    return CreateError(path, write_fault.Error);
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {

@@ -15,4 +15,14 @@ std::string ReadFilePrefix(const std::string& path, std::size_t maxBytes, std::s
 // the message "Datei "%s" kann nicht erstellt werden. %s".
 std::string WriteFileAtomically(const std::string& path, const std::string& bytes);
 
+// A fault the writer reports as the system would, so tests can show what a
+// full disk or a read-only folder does to a save: with AfterBytes < 0 the new
+// file cannot be created; otherwise writing fails once AfterBytes bytes are
+// written. Error 0 (the default) injects nothing.
+struct TWriteFault {
+  int Error = 0;
+  long long AfterBytes = -1;
+};
+void SetWriteFault(const TWriteFault& fault);
+
 }  // namespace mb

@@ -319,7 +319,11 @@ void TForm1::BtnSaveClick(int32_t kind) {
 
 void TForm1::BtnLoadClick(int32_t kind) {
   // A load replaces the grid; not while a run of this kind writes into it.
-  if (model_.Running && model_.SearchMode == kind) return;
+  // The button is disabled then; a call that still arrives is refused aloud.
+  if (model_.Running && model_.SearchMode == kind) {
+    ShowMessage(this, TMessageKind::Warning, kLoadDuringRunMessage);
+    return;
+  }
   const auto path = AskFile(this, {false, "*.dpl", "dpl", DataFolder(), ""});
   if (!path) return;
   int32_t scale = tb_scala_->value();

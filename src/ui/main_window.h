@@ -22,6 +22,11 @@ namespace mb::ui {
 
 class TDetailForm;
 
+// Shown when a load of the kind being run is asked for.
+inline constexpr const char* kLoadDuringRunMessage =
+    "W\u00e4hrend eines Durchlaufs k\u00f6nnen keine Daten dieser Suchart geladen werden. "
+    "Vorgang abgebrochen.";
+
 // The controls of one page ("Einfache Suche", "Mehrfache Suche", "Unscharfe Suche").
 struct TKindPage {
   int32_t Kind = 0;

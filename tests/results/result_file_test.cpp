@@ -197,6 +197,27 @@ TEST_F(ResultFile, FailedSaveReportsAndKeepsTheOldFile) {
   for (const auto& entry : fs::directory_iterator(dir_)) files += entry.is_regular_file();
   EXPECT_EQ(files, 0);
 
+  // A full disk part way through the file and a read-only folder: the old file stays as it was.
+  const std::string good = Path("good.dpl");
+  ASSERT_EQ(SaveResultFile(Filled(0, 1, 2), 0, 200, good), "");
+  const std::string before = Slurp(good);
+  struct Fault {
+    TWriteFault fault;
+    const char* reason;
+  };
+  for (const Fault& f : {Fault{{ENOSPC, 40}, "No space left on device"},
+                         Fault{{ENOSPC, 0}, "No space left on device"},
+                         Fault{{EROFS, -1}, "Read-only file system"}}) {
+    SetWriteFault(f.fault);
+    EXPECT_EQ(SaveResultFile(model, 0, 200, good),
+              "Datei \"" + good + "\" kann nicht erstellt werden. " + f.reason);
+    SetWriteFault({});
+    EXPECT_EQ(Slurp(good), before) << f.reason;
+  }
+  files = 0;
+  for (const auto& entry : fs::directory_iterator(dir_)) files += entry.is_regular_file();
+  EXPECT_EQ(files, 1);
+
   TModel other;
   int32_t scale = 200;
   EXPECT_EQ(LoadResultFile(other, 0, Path("absent.dpl"), scale),

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "algorithms/catalogues.h"
+#include "results/atomic_file.h"
 #include "results/detail_chart.h"
 #include "results/detail_file.h"
 #include "temp_dir.h"
@@ -369,6 +370,22 @@ TEST_F(DetailWindow, SavesProposeTheirNamesAndReportFailures) {
   EXPECT_EQ(dialogs_[1].DefaultSuffix, "bmp");
   EXPECT_EQ(Slurp(Path("c.bmp")), form_->Chart().BmpBytes());
   EXPECT_TRUE(messages_.empty());
+
+  // A full disk part way through: the message, and the files saved above stay.
+  form_->TBResolution()->setValue(3);
+  for (QPushButton* button : {form_->BtnSave(), form_->BtnSaveImage()}) {
+    const std::string path = Path(button == form_->BtnSave() ? "x.det" : "c.bmp");
+    const std::string before = Slurp(path);
+    messages_.clear();
+    next_file_ = path;
+    SetWriteFault({ENOSPC, 64});
+    QTest::mouseClick(button, Qt::LeftButton);
+    SetWriteFault({});
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0],
+              "Datei \"" + path + "\" kann nicht erstellt werden. No space left on device");
+    EXPECT_EQ(Slurp(path), before);
+  }
 
   // Into a folder that does not exist: the file layer's message, nothing written.
   for (QPushButton* button : {form_->BtnSave(), form_->BtnSaveImage()}) {

@@ -6,8 +6,10 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "algorithms/exact_catalogue.h"
+#include "results/atomic_file.h"
 #include "results/result_file.h"
 #include "temp_dir.h"
 #include "ui/main_window.h"
@@ -146,6 +148,8 @@ TEST_F(MainWindow, RunFromTheButtonPaintsItsCellsAndAbbruchEndsItAfterTheCell) {
     form_->BtnUpdateOptionsClick(kSimpleKind);
     form_->BtnLoadClick(kSimpleKind);
     form_->BtnStartClick(kSimpleKind);
+    EXPECT_FALSE(p.Load->isEnabled());
+    EXPECT_EQ(messages_, std::vector<std::string>{kLoadDuringRunMessage});
     EXPECT_EQ(model_.Simple.Settings.MaxM, 3);
     EXPECT_EQ(model_.Simple.Statistics.MaxM(), 3);
     QTest::mouseClick(p.Cancel, Qt::LeftButton);
@@ -221,6 +225,44 @@ TEST_F(MainWindow, LoadingFiles) {
   EXPECT_EQ(form_->TBScala()->value(), 1000);
   EXPECT_EQ(model_.Multi.SelM, 0);
   EXPECT_TRUE(form_->Page(kMultiKind).Memo->toPlainText().contains("Durchsuchter Text"));
+}
+
+// A full disk part way through, or a read-only folder: the file layer's
+// message, and the file saved before stays as it was.
+TEST_F(MainWindow, FailedSavesReportAndKeepTheOldFile) {
+  struct Fault {
+    TWriteFault fault;
+    const char* reason;
+  };
+  struct Target {
+    const char* name;
+    std::function<void()> save;
+  };
+  const Target targets[] = {
+      {"d.dpl", [this] { QTest::mouseClick(form_->Page(kSimpleKind).Save, Qt::LeftButton); }},
+      {"p.bmp", [this] { form_->PopSaveImageClick(); }},
+  };
+  for (const Target& t : targets) {
+    next_file_ = Path(t.name);
+    t.save();
+    ASSERT_TRUE(messages_.empty()) << messages_[0];
+    const std::string before = Slurp(Path(t.name));
+    ASSERT_FALSE(before.empty());
+    model_.Simple.Statistics(1, 2)[3] = 99;  // the next save would differ
+    form_->RebuildMap();
+    for (const Fault& f : {Fault{{ENOSPC, 100}, "No space left on device"},
+                           Fault{{EROFS, -1}, "Read-only file system"}}) {
+      messages_.clear();
+      SetWriteFault(f.fault);
+      t.save();
+      SetWriteFault({});
+      ASSERT_EQ(messages_.size(), 1u) << t.name;
+      EXPECT_EQ(messages_[0],
+                "Datei \"" + Path(t.name) + "\" kann nicht erstellt werden. " + f.reason);
+      EXPECT_EQ(Slurp(Path(t.name)), before) << t.name << " " << f.reason;
+    }
+    messages_.clear();
+  }
 }
 
 TEST_F(MainWindow, LogMemoShortensHugeLines) {
