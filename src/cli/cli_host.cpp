@@ -18,12 +18,6 @@ extern "C" void OnInterrupt(int) {
   interrupted = 1;
 }
 
-const TSettings& SettingsOf(const TModel& model, int kind) {
-  if (kind == kMultiKind) return model.Multi.Settings;
-  if (kind == kApproxKind) return model.Approx.Settings;
-  return model.Simple.Settings;
-}
-
 }  // namespace
 
 TCliHost::TCliHost(TModel& model, int kind, bool realTime, bool checkHits, std::string outPath)

@@ -41,12 +41,6 @@ void ForEachCell(const TModel& model, int kind, Visit&& visit) {
     ForEachCell(model.Simple, visit);
 }
 
-const TSettings& SettingsOf(const TModel& model, int kind) {
-  if (kind == kMultiKind) return model.Multi.Settings;
-  if (kind == kApproxKind) return model.Approx.Settings;
-  return model.Simple.Settings;
-}
-
 }  // namespace
 
 void WriteGridCsv(std::ostream& out, const TModel& model, int kind) {

@@ -111,6 +111,14 @@ inline TKindState<TApproxKind>& TModel::State<TApproxKind>() {
   return Approx;
 }
 
+// The settings of kind 1 (multi), 2 (approx) or, for any other number, 0 (exact).
+template <class Model>
+auto& SettingsOf(Model& model, int32_t kind) {
+  if (kind == kMultiKind) return model.Multi.Settings;
+  if (kind == kApproxKind) return model.Approx.Settings;
+  return model.Simple.Settings;
+}
+
 // Sizes and clears the grid of kind (0, 1, 2), computes its map cell size and
 // resets the selected cells of all kinds; any other kind only resets the
 // selection. Requires MaxM >= 1 and MaxSigma >= 2.

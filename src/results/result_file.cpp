@@ -24,12 +24,6 @@ int AlgorithmCount(int32_t kind) {
   return kAlgorithmCount[static_cast<std::size_t>(kind)];
 }
 
-const TSettings& SettingsOf(const TModel& model, int32_t kind) {
-  if (kind == kMultiKind) return model.Multi.Settings;
-  if (kind == kApproxKind) return model.Approx.Settings;
-  return model.Simple.Settings;
-}
-
 int64_t RunTimeOf(const TModel& model, int32_t kind) {
   if (kind == kMultiKind) return model.Multi.RunTime;
   if (kind == kApproxKind) return model.Approx.RunTime;

@@ -55,12 +55,6 @@ QComboBox* Combo(QWidget* parent, std::initializer_list<const char*> items, int 
   return combo;
 }
 
-TSettings& SettingsOf(TModel& model, int32_t kind) {
-  if (kind == kMultiKind) return model.Multi.Settings;
-  if (kind == kApproxKind) return model.Approx.Settings;
-  return model.Simple.Settings;
-}
-
 bool* EnabledFlag(TModel& model, int32_t kind, int index) {
   if (kind == kMultiKind) return &model.Multi.Enabled[static_cast<std::size_t>(index)];
   if (kind == kApproxKind) return &model.Approx.Enabled[static_cast<std::size_t>(index)];

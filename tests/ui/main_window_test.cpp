@@ -10,6 +10,7 @@
 
 #include "algorithms/exact_catalogue.h"
 #include "results/atomic_file.h"
+#include "results/kind_state.h"
 #include "results/result_file.h"
 #include "temp_dir.h"
 #include "ui/main_window.h"
@@ -158,6 +159,40 @@ TEST_F(MainWindow, RunFromTheButtonPaintsItsCellsAndAbbruchEndsItAfterTheCell) {
   EXPECT_GT(model_.Simple.Statistics(1, 2)[0], 0);
   EXPECT_EQ(model_.Simple.Statistics(2, 2)[0], 0);
   EXPECT_TRUE(form_->Page(kSimpleKind).Start->isEnabled());
+}
+
+// Runs of the default grid with hit checking on, each page in turn, cancelled
+// part way and started again: every run ends cleanly, keeps its measured cells,
+// reports no wrong hits, and (under LeakSanitizer) leaves nothing behind.
+TEST_F(MainWindow, DefaultRunsCancelledAndRestartedOnEveryPage) {
+  for (int32_t kind : {kSimpleKind, kMultiKind, kApproxKind}) {
+    form_->MainPageControl()->setCurrentIndex(kind);
+    TKindPage& p = form_->Page(kind);
+    p.Log->setChecked(true);
+    for (int round = 0; round < 2; ++round) {
+      int pumps = 0;
+      QTimer pump;
+      pump.setInterval(0);
+      QObject::connect(&pump, &QTimer::timeout, [&] {
+        if (++pumps == 6 + 4 * round) QTest::mouseClick(p.Cancel, Qt::LeftButton);
+      });
+      pump.start();
+      QTest::mouseClick(p.Start, Qt::LeftButton);
+      pump.stop();
+      EXPECT_FALSE(model_.Running);
+      EXPECT_TRUE(p.Start->isEnabled());
+    }
+    const TSettings& s = SettingsOf(model_, kind);
+    EXPECT_EQ(s.MaxM, 20);
+    EXPECT_EQ(s.MaxSigma, 20);
+    VisitKind(model_, kind, [](const auto& state) {
+      EXPECT_GT(state.Statistics(1, 2)[0], 0);
+      EXPECT_EQ(state.Statistics(20, 20)[0], 0);  // cancelled long before the last cell
+    });
+    const QString log = p.Memo->toPlainText();
+    EXPECT_FALSE(log.contains("falsches Ergebnis")) << log.toStdString();
+    EXPECT_FALSE(log.contains(QString::fromUtf8("Ben\u00f6tigte Zeit"))) << log.toStdString();
+  }
 }
 
 TEST_F(MainWindow, ClosingTheWindowEndsARunAfterItsCell) {
