@@ -71,6 +71,20 @@ bool NaiveInto(const TRunCase& c, TPositionList* list) {
   return true;
 }
 
+// Runs the exact kind's grid of model with naive searches from the given seed
+// and returns the (text, pattern) pairs handed to entry 0, in call order.
+std::vector<std::pair<std::string, std::string>> CasesSeen(TModel& model, IRunHost& host,
+                                                           uint32_t seed) {
+  RandomGenerator().Seed(seed);
+  Calls calls;
+  RunBenchmark<TSimpleKind>(model.Simple, model.Running, Names<TSimpleKind>(), host,
+                            [&](const TRunCase& c, int i, TPositionList* list) {
+                              if (i == 0) calls.seen.emplace_back(c.Text, c.Pattern);
+                              return NaiveInto(c, list);
+                            });
+  return calls.seen;
+}
+
 TEST(BenchmarkRun, OneCellGrid) {
   TModel model;
   model.Simple.Settings = SmallGrid(1, 2, 1, 0);
@@ -108,14 +122,8 @@ TEST(BenchmarkRun, DrawOrderOfTheCreateTextModes) {
     TModel model;
     model.Simple.Settings = SmallGrid(2, 3, 2, mode);
     InitGlobalArrays(model, kSimpleKind);
-    RandomGenerator().Seed(42);
     ScriptedHost host;
-    Calls calls;
-    RunBenchmark<TSimpleKind>(model.Simple, model.Running, Names<TSimpleKind>(), host,
-                              [&](const TRunCase& c, int i, TPositionList* list) {
-                                if (i == 0) calls.seen.emplace_back(c.Text, c.Pattern);
-                                return NaiveInto(c, list);
-                              });
+    const auto seen = CasesSeen(model, host, 42);
 
     TRandom mirror(42);
     std::vector<std::pair<std::string, std::string>> expected;
@@ -131,7 +139,7 @@ TEST(BenchmarkRun, DrawOrderOfTheCreateTextModes) {
         }
       }
     }
-    EXPECT_EQ(calls.seen, expected) << "mode " << mode;
+    EXPECT_EQ(seen, expected) << "mode " << mode;
   }
 }
 
@@ -145,14 +153,8 @@ TEST(BenchmarkRun, HostMeasuringOneCell) {
     TModel model;
     model.Simple.Settings = SmallGrid(2, 3, 2, mode);
     InitGlobalArrays(model, kSimpleKind);
-    RandomGenerator().Seed(7);
     OneCellHost host;
-    Calls calls;
-    RunBenchmark<TSimpleKind>(model.Simple, model.Running, Names<TSimpleKind>(), host,
-                              [&](const TRunCase& c, int i, TPositionList* list) {
-                                if (i == 0) calls.seen.emplace_back(c.Text, c.Pattern);
-                                return NaiveInto(c, list);
-                              });
+    const auto seen = CasesSeen(model, host, 7);
     TRandom mirror(7);
     std::vector<std::pair<std::string, std::string>> expected;
     std::string text, pattern;
@@ -162,7 +164,7 @@ TEST(BenchmarkRun, HostMeasuringOneCell) {
       CreateRandomText(2, 3, pattern, mirror);
       expected.emplace_back(text, pattern);
     }
-    EXPECT_EQ(calls.seen, expected) << "mode " << mode;
+    EXPECT_EQ(seen, expected) << "mode " << mode;
     ASSERT_EQ(host.cells.size(), 1u);
     EXPECT_EQ(host.cells[0].m, 2);
     EXPECT_EQ(host.cells[0].sigma, 3);
