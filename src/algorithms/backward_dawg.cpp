@@ -20,16 +20,19 @@
 
 #include <string>
 
+#include "algorithms/exact_hits.h"
 #include "automata/dawg.h"
 
 namespace mb {
 
-int32_t BDMObjectSearch(std::string_view text, std::string_view pattern, TPositionList* list) {
-  const std::string reversed(pattern.rbegin(), pattern.rend());
-  TDawg dawg;
-  dawg.Build(reversed);
+namespace {
 
-  const TNode* const root = dawg.Root.get();
+// The search both entries share. Walker gives the automaton's start state
+// (Start), follows an edge (Next: false when there is none) and tells final
+// states (Final).
+template <class Walker>
+int32_t BackwardDawgScan(std::string_view text, std::string_view pattern, const Walker& walker,
+                         TPositionList* list) {
   const auto* const t = reinterpret_cast<const unsigned char*>(text.data());
   const int64_t n = static_cast<int64_t>(text.size());
   const int64_t m = static_cast<int64_t>(pattern.size());
@@ -37,21 +40,17 @@ int32_t BDMObjectSearch(std::string_view text, std::string_view pattern, TPositi
   int64_t pos = 0;  // the window is t[pos .. pos + m)
   while (pos <= n - m) {
     const unsigned char* const window = t + pos;
-    const TNode* state = root;
+    auto state = walker.Start();
     int64_t j = m;
     int64_t shift = m;
     while (j > 0) {
-      const TNode* const next = state->GetTransition(window[j - 1]);
-      if (next == nullptr) break;
-      state = next;
+      if (!walker.Next(state, window[j - 1])) break;
       --j;
-      if (state->Terminal) {
+      if (walker.Final(state)) {
         if (j > 0) {
           shift = j;  // window[j .. m) is a prefix of the pattern
         } else {
-          const auto hit = static_cast<int32_t>(pos + 1);
-          if (list != nullptr) list->push_back(hit);
-          if (first == 0) first = hit;
+          Report(pos + 1, first, list);
           shift = 1;
         }
       }
@@ -61,42 +60,50 @@ int32_t BDMObjectSearch(std::string_view text, std::string_view pattern, TPositi
   return first;
 }
 
+// Entry 8's steps: node objects and their references.
+struct TNodeWalker {
+  const TNode* Root;
+  const TNode* Start() const { return Root; }
+  bool Next(const TNode*& state, unsigned char c) const {
+    const TNode* const next = state->GetTransition(c);
+    if (next == nullptr) return false;
+    state = next;
+    return true;
+  }
+  bool Final(const TNode* state) const { return state->Terminal; }
+};
+
+// Entry 9's steps: rows of 256 edges (-1 for none) and a flag per state.
+struct TRecordWalker {
+  const int32_t* Edges;
+  const uint8_t* FinalFlags;
+  int64_t Initial;
+  int64_t Start() const { return Initial; }
+  bool Next(int64_t& state, unsigned char c) const {
+    const int64_t next = Edges[state * 256 + c];
+    if (next < 0) return false;
+    state = next;
+    return true;
+  }
+  bool Final(int64_t state) const { return FinalFlags[state] != 0; }
+};
+
+}  // namespace
+
+int32_t BDMObjectSearch(std::string_view text, std::string_view pattern, TPositionList* list) {
+  const std::string reversed(pattern.rbegin(), pattern.rend());
+  TDawg dawg;
+  dawg.Build(reversed);
+  return BackwardDawgScan(text, pattern, TNodeWalker{dawg.Root.get()}, list);
+}
+
 int32_t BDMSearch(std::string_view text, std::string_view pattern, TPositionList* list) {
   const std::string reversed(pattern.rbegin(), pattern.rend());
   TDawgRecord record;
   BuildDawgRecord(reversed, record);
-
-  const int32_t* const edges = record.Transitions.data()->data();
-  const uint8_t* const final_flags = record.TerminalFlags.data();
-  const auto* const t = reinterpret_cast<const unsigned char*>(text.data());
-  const int64_t n = static_cast<int64_t>(text.size());
-  const int64_t m = static_cast<int64_t>(pattern.size());
-  int32_t first = 0;
-  int64_t pos = 0;  // the window is t[pos .. pos + m)
-  while (pos <= n - m) {
-    const unsigned char* const window = t + pos;
-    int64_t state = record.InitialState;
-    int64_t j = m;
-    int64_t shift = m;
-    while (j > 0) {
-      const int64_t next = edges[state * 256 + window[j - 1]];
-      if (next < 0) break;
-      state = next;
-      --j;
-      if (final_flags[state] != 0) {
-        if (j > 0) {
-          shift = j;  // window[j .. m) is a prefix of the pattern
-        } else {
-          const auto hit = static_cast<int32_t>(pos + 1);
-          if (list != nullptr) list->push_back(hit);
-          if (first == 0) first = hit;
-          shift = 1;
-        }
-      }
-    }
-    pos += shift;
-  }
-  return first;
+  const TRecordWalker walker{record.Transitions.data()->data(), record.TerminalFlags.data(),
+                             record.InitialState};
+  return BackwardDawgScan(text, pattern, walker, list);
 }
 
 }  // namespace mb

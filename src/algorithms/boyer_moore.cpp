@@ -81,6 +81,44 @@ std::ptrdiff_t MatchedFromRight(const TByte* last, const TByte* w, std::ptrdiff_
   return k;
 }
 
+// The search loop of the unrolled routines. skip holds every character's
+// shift; for the duration the last pattern character's entry becomes BIG
+// (n + m + 1), so a skip step onto a candidate window throws e past every
+// position an ordinary step can reach. A candidate is compared from the right
+// (its last character is known to match); an occurrence moves the window by
+// one, a mismatch after k matched characters by mismatchShift(w, k, lastShift),
+// w pointing at the window's last character and lastShift the entry BIG replaced.
+template <class MismatchShift>
+int32_t UnrolledSkipSearch(std::string_view text, std::string_view pattern, TCharTable& skip,
+                           TPositionList* list, MismatchShift&& mismatchShift) {
+  const TByte* t = Bytes(text);
+  const auto n = static_cast<std::ptrdiff_t>(text.size());
+  const auto m = static_cast<std::ptrdiff_t>(pattern.size());
+  const TByte* last = Bytes(pattern) + m - 1;
+  const std::ptrdiff_t big = n + m + 1;
+  const int32_t lastShift = skip[*last];
+  skip[*last] = static_cast<int32_t>(big);
+  int32_t first = 0;
+  std::ptrdiff_t e = m;
+  if (e > n) return 0;
+  for (;;) {
+    do {
+      e += skip[t[e - 1]];
+    } while (e <= n);
+    if (e <= big) return first;
+    e -= big;
+    const TByte* w = t + e - 1;
+    const std::ptrdiff_t k = MatchedFromRight(last, w, 1, m);
+    if (k == m) {
+      Report(e - m + 1, first, list);
+      ++e;
+    } else {
+      e += mismatchShift(w, k, lastShift);
+    }
+    if (e > n) return first;
+  }
+}
+
 }  // namespace
 
 void BadCharTable(std::string_view pattern, TCharTable& occ) {
@@ -140,42 +178,22 @@ int32_t BoyerMooreSearch(std::string_view text, std::string_view pattern, TPosit
 
 int32_t BoyerMooreUnrolledSearch(std::string_view text, std::string_view pattern,
                                  TPositionList* list) {
-  const TByte* t = Bytes(text);
   const TByte* p = Bytes(pattern);
-  const auto n = static_cast<std::ptrdiff_t>(text.size());
   const auto m = static_cast<std::ptrdiff_t>(pattern.size());
   const TIntArray block = GoodSuffixBlock(p, m);
   const int32_t* d = block.data();
   TCharTable occ;
   BadCharTable(pattern, occ);
-  const TByte* last = p + m - 1;
-  // The last pattern character's entry (always 0) becomes BIG: a skip step
-  // onto a candidate throws e past every position an ordinary step can reach.
-  const std::ptrdiff_t big = n + m + 1;
-  const int32_t saved = occ[*last];
-  occ[*last] = static_cast<int32_t>(big);
-  int32_t first = 0;
-  std::ptrdiff_t e = m;
-  if (e > n) return 0;
-  for (;;) {
-    do {
-      e += occ[t[e - 1]];
-    } while (e <= n);
-    if (e <= big) return first;
-    e -= big;
-    const TByte* w = t + e - 1;
-    const std::ptrdiff_t k = MatchedFromRight(last, w, 1, m);
-    if (k == m) {
-      Report(e - m + 1, first, list);
-      ++e;
-    } else {
-      const TByte c = w[-k];
-      const int32_t occurrence = c == *last ? saved : occ[c];
-      const std::ptrdiff_t bad = std::max<std::ptrdiff_t>(1, occurrence - k);
-      e += std::max<std::ptrdiff_t>(d[m - k], bad);
-    }
-    if (e > n) return first;
-  }
+  const TByte lastChar = p[m - 1];
+  return UnrolledSkipSearch(
+      text, pattern, occ, list, [&](const TByte* w, std::ptrdiff_t k, int32_t lastShift) {
+        // Bad character rule with the true table entry (the skip loop's BIG
+        // stands where the last pattern character's entry was), and good suffix.
+        const TByte c = w[-k];
+        const int32_t occurrence = c == lastChar ? lastShift : occ[c];
+        const std::ptrdiff_t bad = std::max<std::ptrdiff_t>(1, occurrence - k);
+        return std::max<std::ptrdiff_t>(d[m - k], bad);
+      });
 }
 
 int32_t QuickSearch(std::string_view text, std::string_view pattern, TPositionList* list) {
@@ -203,33 +221,13 @@ int32_t QuickSearch(std::string_view text, std::string_view pattern, TPositionLi
 
 int32_t HorspoolUnrolledSearch(std::string_view text, std::string_view pattern,
                                TPositionList* list) {
-  const TByte* t = Bytes(text);
-  const TByte* p = Bytes(pattern);
-  const auto n = static_cast<std::ptrdiff_t>(text.size());
-  const auto m = static_cast<std::ptrdiff_t>(pattern.size());
   TCharTable hs;
   HorspoolTable(pattern, hs);
-  const TByte* last = p + m - 1;
-  const std::ptrdiff_t big = n + m + 1;
-  const std::ptrdiff_t saved = hs[*last];  // Horspool's shift for a candidate window
-  hs[*last] = static_cast<int32_t>(big);
-  int32_t first = 0;
-  std::ptrdiff_t e = m;
-  if (e > n) return 0;
-  for (;;) {
-    do {
-      e += hs[t[e - 1]];
-    } while (e <= n);
-    if (e <= big) return first;
-    e -= big;
-    if (MatchedFromRight(last, t + e - 1, 1, m) == m) {
-      Report(e - m + 1, first, list);
-      ++e;
-    } else {
-      e += saved;
-    }
-    if (e > n) return first;
-  }
+  // After a candidate, Horspool's shift for the last pattern character.
+  return UnrolledSkipSearch(text, pattern, hs, list,
+                            [](const TByte*, std::ptrdiff_t, int32_t lastShift) {
+                              return static_cast<std::ptrdiff_t>(lastShift);
+                            });
 }
 
 }  // namespace mb
