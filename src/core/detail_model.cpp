@@ -51,9 +51,7 @@ TDetailModel::TDetailModel() {
 }
 
 const TDetailSettings& DetailSettingsOf(const TDetailModel& model, int32_t kind) {
-  if (kind == kMultiKind) return model.Multi.Settings;
-  if (kind == kApproxKind) return model.Approx.Settings;
-  return model.Simple.Settings;
+  return SettingsOf(model, kind);
 }
 
 void InitSimpleDetails(TDetailModel& model, int32_t modus, int32_t varValue, int32_t constValue,

@@ -14,6 +14,13 @@ void Place(QWidget* widget, int left, int top, int width, int height) {
   widget->setGeometry(left, top, width, height);
 }
 
+QLabel* Label(QWidget* parent, const char* caption, int left, int top) {
+  auto* label = new QLabel(QString::fromUtf8(caption), parent);
+  label->move(left, top);
+  label->adjustSize();
+  return label;
+}
+
 // ---- TSpinEdit
 
 TSpinEdit::TSpinEdit(QWidget* parent, int minimum, int maximum, int value) : QSpinBox(parent) {

@@ -4,6 +4,7 @@
 // focus, a page control whose page change can be refused, an image showing a
 // TCanvas with pointer events, and an append-only log memo.
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -19,6 +20,12 @@ namespace mb::ui {
 
 // Places a widget at left, top with the given size inside its parent.
 void Place(QWidget* widget, int left, int top, int width, int height);
+
+// A label with caption at left, top, as wide and high as its text.
+QLabel* Label(QWidget* parent, const char* caption, int left, int top);
+
+// The items of both windows' text-size boxes, in the order of TextSizeOfItem.
+inline constexpr const char* kTextSizeItems[] = {"10 KB", "100 KB", "1 MB", "10 MB", "50 MB"};
 
 class TSpinEdit : public QSpinBox {
  public:

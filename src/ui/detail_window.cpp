@@ -24,15 +24,6 @@ namespace {
 
 constexpr int kClientWidth = 1001, kClientHeight = 671;
 
-const char* const kTextSizeItems[] = {"10 KB", "100 KB", "1 MB", "10 MB", "50 MB"};
-
-QLabel* Label(QWidget* parent, const char* caption, int left, int top) {
-  auto* label = new QLabel(QString::fromUtf8(caption), parent);
-  label->move(left, top);
-  label->adjustSize();
-  return label;
-}
-
 void SetCaption(QLabel* label, const char* caption) {
   label->setText(QString::fromUtf8(caption));
   label->adjustSize();

@@ -24,15 +24,6 @@ namespace mb::ui {
 
 namespace {
 
-const char* const kTextSizeItems[] = {"10 KB", "100 KB", "1 MB", "10 MB", "50 MB"};
-
-QLabel* Label(QWidget* parent, const char* caption, int left, int top) {
-  auto* label = new QLabel(QString::fromUtf8(caption), parent);
-  label->move(left, top);
-  label->adjustSize();
-  return label;
-}
-
 QPushButton* Button(QWidget* parent, const char* caption, int left, int top, int width,
                     int height) {
   auto* button = new QPushButton(QString::fromUtf8(caption), parent);
