@@ -7,7 +7,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang clang-format
   qt6-base-dev libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libbenchmark-tools python3-scipy
+  nlohmann-json3-dev libhyperscan-dev
   fonts-dejavu-core fonts-dejavu-extra xvfb xauth
 )
 
