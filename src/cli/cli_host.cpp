@@ -90,6 +90,22 @@ void TCliHost::LogLine(std::string_view line) {
   std::fflush(stdout);
 }
 
+void TCliHost::Notice(std::string_view line) {
+  LogLine(line);
+}
+
+void TCliHost::Status(std::string_view text) {
+  if (!progress_) return;
+  std::fprintf(stderr, "\r\033[K%.*s", static_cast<int>(text.size()), text.data());
+  std::fflush(stderr);
+  progress_shown_ = true;
+}
+
+void TCliHost::Diagnostic(std::string_view line) {
+  ClearProgress();
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
 void TCliHost::Warning(std::string_view text) {
   ClearProgress();
   std::fprintf(stderr, "Warnung: %.*s\n", static_cast<int>(text.size()), text.data());

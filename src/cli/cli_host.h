@@ -25,6 +25,10 @@ class TCliHost : public IRunHost {
   bool AutoSave() override { return true; }
   bool CheckHits() override { return check_hits_; }
   bool MeasureCell(int32_t m, int32_t sigma) override;
+  void Notice(std::string_view line) override;
+  void Status(std::string_view text) override;
+  // A diagnostic line to stderr (--diagnose).
+  void Diagnostic(std::string_view line);
   void Save(const std::string& fileName) override;
 
   // Measures only cell (m, sigma) of the grid.

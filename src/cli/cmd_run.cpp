@@ -10,10 +10,15 @@
 #include "cli/common_options.h"
 #include "cli/grid_text.h"
 #include "cli/kind_table.h"
+#include "core/cell_outcomes.h"
 #include "core/random.h"
 #include "core/runs.h"
+#include "core/usage_probe.h"
+#include "platform/machine.h"
 #include "results/atomic_file.h"
+#include "results/json_results.h"
 #include "results/picture_export.h"
+#include "results/sample_file.h"
 
 namespace mb::cli {
 
@@ -47,9 +52,35 @@ const char* const kRunHelp =
     "  --out FILE.dpl       result file (default: the automatic name in the\n"
     "                       folder Daten beside the program)\n"
     "  --csv FILE           also write the grid as CSV: m, sigma, nanoseconds\n"
-    "                       per algorithm, best algorithm\n"
+    "                       per algorithm, best algorithm, verdict, tied\n"
+    "                       algorithms, mean hits per call\n"
     "  --map FILE           also write the framed best-algorithm map as a picture\n"
     "                       (.bmp, or .png by the extension)\n"
+    "  --ties               with --map: draw a tied cell in the colours of its\n"
+    "                       tied algorithms\n"
+    "\n"
+    "samples, verdicts and measurement:\n"
+    "  --json FILE          write every sample, the aggregates and the verdicts\n"
+    "                       in Google Benchmark's JSON output format\n"
+    "  --samples FILE       stream every timed sample to FILE as CSV (m, sigma,\n"
+    "                       algorithm, iteration, ns) as each cell finishes\n"
+    "  --memory-csv FILE    peak heap bytes of one call per cell and algorithm\n"
+    "                       (one extra, untimed call each)\n"
+    "  --until-decided      after the fixed iterations, measure tied cells again,\n"
+    "                       one iteration per round, until decided or equal\n"
+    "  --max-iterations N   with --until-decided: samples per cell at most,\n"
+    "                       1..1000 (default 50)\n"
+    "  --budget SECONDS     with --until-decided: stop repeating once the run has\n"
+    "                       taken this long (default: no limit)\n"
+    "  --patterns MODE      random (default: drawn from the alphabet) or text\n"
+    "                       (copied from a random position of the text, so every\n"
+    "                       search has a hit)\n"
+    "  --warmup N           untimed calls per algorithm and cell first (default 0)\n"
+    "  --order ORDER        catalogue (default) or rotate (each iteration starts\n"
+    "                       with the next algorithm)\n"
+    "  --cpu N              pin the run to processor N\n"
+    "  --diagnose           print page faults and context switches per timed call\n"
+    "                       to stderr, per cell and in total\n"
     "\n"
     "multi only:\n"
     "  --count N            patterns per pattern set, 2..10000 (default 5)\n"
@@ -65,6 +96,26 @@ void Prepare(TKindState<Kind>& state, const TSettings& settings, const std::vect
   for (int i : disabled) state.Enabled[static_cast<std::size_t>(i)] = false;
 }
 
+// "m,sigma,algorithm,peak_bytes" for every measured cell and algorithm.
+std::string MemoryCsv(const TCellStatistics& statistics, const TCliKind& kind) {
+  std::ostringstream out;
+  out << "m,sigma,algorithm,peak_bytes\n";
+  for (const auto& [m, sigma] : statistics.Order()) {
+    const TCellStats& cell = *statistics.Cell(m, sigma);
+    for (std::size_t a = 0; a < cell.PeakBytes.size() && a < kind.Names.size(); ++a)
+      if (cell.PeakBytes[a] >= 0)
+        out << m << ',' << sigma << ",\"" << kind.Names[a] << "\"," << cell.PeakBytes[a] << '\n';
+  }
+  return out.str();
+}
+
+int WriteOrFail(const std::string& path, const std::string& text) {
+  const std::string error = WriteFileAtomically(path, text);
+  if (error.empty()) return 0;
+  std::fprintf(stderr, "%s\n", error.c_str());
+  return 1;
+}
+
 }  // namespace
 
 int RunCommand(int argc, char** argv) {
@@ -76,7 +127,11 @@ int RunCommand(int argc, char** argv) {
   TSettings settings;
   bool check = true, real_time = false;
   TCommonOptions common;
-  std::string out, csv, map;
+  std::string out, csv, map, json, samples, memory_csv;
+  bool ties = false, diagnose = false;
+  int cpu = -1;
+  TRunOptions options;
+  std::vector<std::pair<std::string, std::string>> given;  // options for the JSON context
   int32_t cell_m = 0, cell_sigma = 0;
   for (std::string opt = args.NextOption(); !opt.empty(); opt = args.NextOption()) {
     if (opt == "--help") {
@@ -105,6 +160,45 @@ int RunCommand(int argc, char** argv) {
       csv = args.Value(opt);
     } else if (opt == "--map") {
       map = args.Value(opt);
+    } else if (opt == "--ties") {
+      ties = true;
+    } else if (opt == "--json") {
+      json = args.Value(opt);
+    } else if (opt == "--samples") {
+      samples = args.Value(opt);
+    } else if (opt == "--memory-csv") {
+      memory_csv = args.Value(opt);
+      options.MeasureMemory = true;
+    } else if (opt == "--until-decided") {
+      options.UntilDecided = true;
+      given.emplace_back("until_decided", "true");
+    } else if (opt == "--max-iterations") {
+      options.MaxIterations = static_cast<int32_t>(ParseInt(opt, args.Value(opt), 1, 1000));
+      given.emplace_back("max_iterations", std::to_string(options.MaxIterations));
+    } else if (opt == "--budget") {
+      options.BudgetSeconds = static_cast<double>(ParseInt(opt, args.Value(opt), 1, 31536000));
+      given.emplace_back("budget_seconds",
+                         std::to_string(static_cast<int64_t>(options.BudgetSeconds)));
+    } else if (opt == "--patterns") {
+      const std::string mode = args.Value(opt);
+      if (mode != "random" && mode != "text")
+        throw TUsageError("--patterns takes random or text, not '" + mode + "'");
+      options.Patterns = mode == "text" ? TPatternSource::Text : TPatternSource::Random;
+      given.emplace_back("patterns", mode);
+    } else if (opt == "--warmup") {
+      options.Warmup = static_cast<int32_t>(ParseInt(opt, args.Value(opt), 0, 1000));
+      given.emplace_back("warmup", std::to_string(options.Warmup));
+    } else if (opt == "--order") {
+      const std::string order = args.Value(opt);
+      if (order != "catalogue" && order != "rotate")
+        throw TUsageError("--order takes catalogue or rotate, not '" + order + "'");
+      options.Order = order == "rotate" ? TAlgorithmOrder::Rotate : TAlgorithmOrder::Catalogue;
+      given.emplace_back("order", order);
+    } else if (opt == "--cpu") {
+      cpu = static_cast<int>(ParseInt(opt, args.Value(opt), 0, 1023));
+      given.emplace_back("cpu", std::to_string(cpu));
+    } else if (opt == "--diagnose") {
+      diagnose = true;
     } else if (!ParseCommonOption(opt, args, *kind, common)) {
       throw TUsageError("run: unknown option " + opt);
     }
@@ -127,32 +221,73 @@ int RunCommand(int argc, char** argv) {
     Prepare(model.Simple, settings, common.Disabled);
   InitGlobalArrays(model, kind->Kind);
 
+  if (ties && map.empty()) throw TUsageError("run: --ties goes with --map");
+  if (!options.UntilDecided && (options.BudgetSeconds > 0 || options.MaxIterations != 50))
+    throw TUsageError("run: --max-iterations and --budget go with --until-decided");
+  if (cpu >= 0) {
+    const std::string error = PinToProcessor(cpu);
+    if (!error.empty()) throw TUsageError("run: --cpu " + std::to_string(cpu) + ": " + error);
+  }
+
   TCliHost host(model, kind->Kind, real_time, check, out);
   if (cell_m != 0) host.OnlyCell(cell_m, cell_sigma);
+  TCellStatistics statistics(options.UntilDecided);
+  TRunSetup setup;
+  setup.Options = options;
+  setup.Statistics = &statistics;
+  setup.Sinks.push_back(&statistics);
+  std::unique_ptr<TSampleFileWriter> sample_writer;
+  if (!samples.empty()) {
+    sample_writer = std::make_unique<TSampleFileWriter>(samples);
+    setup.Sinks.push_back(sample_writer.get());
+  }
+  std::unique_ptr<TJsonResultWriter> json_writer;
+  if (!json.empty()) {
+    TJsonRunContext context;
+    context.Executable = argv[0];
+    context.Seed = common.Seed;
+    context.Options = given;
+    json_writer = std::make_unique<TJsonResultWriter>(json, context, statistics);
+    setup.Sinks.push_back(json_writer.get());
+  }
+  std::unique_ptr<TUsageProbe> probe;
+  if (diagnose) {
+    std::vector<std::string> names(kind->Names.begin(), kind->Names.end());
+    probe = std::make_unique<TUsageProbe>(
+        names, [&host](const std::string& line) { host.Diagnostic(line); });
+    setup.Probe = probe.get();
+  }
   if (kind->Kind == kMultiKind)
-    RunMultiBenchmark(model, host);
+    RunMultiBenchmark(model, host, setup);
   else if (kind->Kind == kApproxKind)
-    RunApproxBenchmark(model, host);
+    RunApproxBenchmark(model, host, setup);
   else
-    RunSimpleBenchmark(model, host);
+    RunSimpleBenchmark(model, host, setup);
+  if (probe) probe->Summary();
+  if (sample_writer && !sample_writer->Error().empty()) {
+    std::fprintf(stderr, "%s\n", sample_writer->Error().c_str());
+    return 1;
+  }
   if (host.Interrupted() || !host.Finished()) return host.Interrupted() ? 130 : 1;
   if (!host.SaveError().empty()) {
     std::fprintf(stderr, "%s\n", host.SaveError().c_str());
     return 1;
   }
   std::fprintf(stderr, "Saved %s\n", host.SavedPath().c_str());
+  if (json_writer && !json_writer->Error().empty()) {
+    std::fprintf(stderr, "%s\n", json_writer->Error().c_str());
+    return 1;
+  }
+  const TOutcomeGrid outcomes = TOutcomeGrid::From(statistics);
   if (!csv.empty()) {
     std::ostringstream text;
-    WriteGridCsv(text, model, kind->Kind);
-    const std::string error = WriteFileAtomically(csv, text.str());
-    if (!error.empty()) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return 1;
-    }
+    WriteGridCsv(text, model, kind->Kind, &outcomes);
+    if (WriteOrFail(csv, text.str()) != 0) return 1;
   }
+  if (!memory_csv.empty() && WriteOrFail(memory_csv, MemoryCsv(statistics, *kind)) != 0) return 1;
   if (!map.empty()) {
-    const std::string error =
-        SaveMapPicture(model, kind->Kind, CatalogueOf(kind->Kind).Colors, map);
+    const std::string error = SaveMapPicture(model, kind->Kind, CatalogueOf(kind->Kind).Colors, map,
+                                             ties ? &outcomes : nullptr);
     if (!error.empty()) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;

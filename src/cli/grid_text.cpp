@@ -41,28 +41,60 @@ void ForEachCell(const TModel& model, int kind, Visit&& visit) {
     ForEachCell(model.Simple, visit);
 }
 
+char VerdictMark(TVerdict v) {
+  switch (v) {
+    case TVerdict::Decided:
+      return ' ';
+    case TVerdict::Tie:
+      return '~';
+    case TVerdict::Equal:
+      return '=';
+    case TVerdict::Undetermined:
+      break;
+  }
+  return '?';
+}
+
 }  // namespace
 
-void WriteGridCsv(std::ostream& out, const TModel& model, int kind) {
+void WriteGridCsv(std::ostream& out, const TModel& model, int kind, const TOutcomeGrid* outcomes) {
   const TCliKind& info = KindInfo(kind);
   out << "m,sigma";
   for (const char* name : info.Names) out << ',' << CsvField(name);
-  out << ",best\n";
+  out << ",best,verdict,tied_with,hits\n";
   ForEachCell(model, kind,
               [&](int32_t m, int32_t sigma, const std::vector<int64_t>& times, int best, bool) {
                 out << m << ',' << sigma;
                 for (int64_t t : times) out << ',' << t;
-                out << ',' << CsvField(info.Names[static_cast<std::size_t>(best)]) << '\n';
+                out << ',' << CsvField(info.Names[static_cast<std::size_t>(best)]);
+                const TCellOutcome* o = outcomes ? outcomes->Get(m, sigma) : nullptr;
+                out << ',' << VerdictName(o ? o->Verdict : TVerdict::Undetermined) << ',';
+                std::string tied;
+                if (o)
+                  for (int a : o->TiedWith)
+                    if (a >= 0 && static_cast<std::size_t>(a) < info.Names.size())
+                      tied += (tied.empty() ? "" : ";") + std::string(info.Names[a]);
+                out << CsvField(tied) << ',';
+                if (o && o->HitsPerCall) {
+                  char number[64];
+                  std::snprintf(number, sizeof number, "%.6g", *o->HitsPerCall);
+                  out << number;
+                }
+                out << '\n';
               });
 }
 
-void WriteGridMap(std::ostream& out, const TModel& model, int kind) {
+void WriteGridMap(std::ostream& out, const TModel& model, int kind, const TOutcomeGrid* outcomes) {
   const TCliKind& info = KindInfo(kind);
   const TSettings& s = SettingsOf(model, kind);
   std::vector<std::string> rows(static_cast<std::size_t>(s.MaxSigma + 1));
   ForEachCell(model, kind,
-              [&](int32_t, int32_t sigma, const std::vector<int64_t>&, int best, bool measured) {
-                rows[static_cast<std::size_t>(sigma)] += measured ? kSymbols[best] : '.';
+              [&](int32_t m, int32_t sigma, const std::vector<int64_t>&, int best, bool measured) {
+                std::string& row = rows[static_cast<std::size_t>(sigma)];
+                row += measured ? kSymbols[best] : '.';
+                if (outcomes == nullptr) return;
+                const TCellOutcome* o = outcomes->Get(m, sigma);
+                row += !measured ? ' ' : VerdictMark(o ? o->Verdict : TVerdict::Undetermined);
               });
   char label[32];
   for (int32_t sigma = s.MaxSigma; sigma >= 2; --sigma) {
@@ -73,6 +105,11 @@ void WriteGridMap(std::ostream& out, const TModel& model, int kind) {
   for (std::size_t i = 0; i < info.Names.size(); ++i)
     out << "  " << kSymbols[i] << " = " << info.Names[i] << '\n';
   out << "  . = not measured\n";
+  if (outcomes != nullptr)
+    out << "  after each symbol: ' ' decided, '~' tie (the best cannot be told apart from\n"
+           "  others), '=' equal within the practical margin, '?' undetermined\n";
+  else
+    out << "  verdicts: undetermined (a result file of means cannot decide a cell)\n";
 }
 
 }  // namespace mb::cli

@@ -35,3 +35,33 @@ std::string RunSettingsProblem(TSearchKind kind, const TSettings& s, int32_t gri
 }
 
 }  // namespace mb
+
+namespace mb {
+
+std::string EmptyCheckLine(int64_t emptyCells, int64_t checkedCells) {
+  return "Trefferpr\u00fcfung ohne Treffer in " + std::to_string(emptyCells) + " von " +
+         std::to_string(checkedCells) + " Zellen";
+}
+
+std::string VerdictCountLine(const TCellStatistics::TCounts& counts) {
+  return "Verdicts: " + std::to_string(counts.Decided) + " decided, " +
+         std::to_string(counts.Equal) + " equal, " + std::to_string(counts.Tie) + " tie (of " +
+         std::to_string(counts.Cells) + " cells)";
+}
+
+std::string CounterCostLine(double readNs, int64_t shortestNs) {
+  char buffer[200];
+  std::snprintf(buffer, sizeof buffer,
+                "Warning: one clock reading costs %.0f ns, more than 1 %% of the shortest call "
+                "(%lld ns); such calls are timed coarsely.",
+                readNs, static_cast<long long>(shortestNs));
+  return buffer;
+}
+
+void TouchPages(const std::string& s) {
+  volatile char sink = 0;
+  for (std::size_t i = 0; i < s.size(); i += 4096) sink = s[i];
+  (void)sink;
+}
+
+}  // namespace mb

@@ -6,15 +6,28 @@
 // its dispatcher, optionally checks that all of them report the same hits,
 // stores the mean time per cell and lets the host paint the cell and process
 // events. Only the dispatcher call lies between the two counter readings.
+//
+// Around that loop sit the seams of the run's options (run_records.h): where
+// the patterns come from, the order of the algorithms, untimed warm-up calls,
+// sinks that receive every sample, a probe around every timed call, and the
+// adaptive repetition of tied cells after the grid.
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "core/cell_statistics.h"
 #include "core/model.h"
 #include "core/run_case.h"
 #include "core/run_host.h"
+#include "core/run_records.h"
 #include "core/run_summary.h"
+#include "platform/alloc_counter.h"
 #include "platform/clock.h"
+#include "platform/machine.h"
 #include "platform/priority.h"
 
 namespace mb {
@@ -27,14 +40,114 @@ inline constexpr const char* kNoCounterWarning =
 std::string RunSettingsProblem(TSearchKind kind, const TSettings& settings, int32_t gridMaxM,
                                int32_t gridMaxSigma);
 
+// What a run is given beyond the model and the host. The default is the
+// specified run.
+struct TRunSetup {
+  TRunOptions Options;
+  std::vector<IRunSink*> Sinks;           // receive every batch, in this order
+  TCellStatistics* Statistics = nullptr;  // verdicts; the run makes its own when it needs one
+  ICallProbe* Probe = nullptr;
+};
+
+// "Trefferpr\u00fcfung ohne Treffer in X von Y Zellen": cells whose every reference list was empty.
+std::string EmptyCheckLine(int64_t emptyCells, int64_t checkedCells);
+// "Verdicts: D decided, E equal, T tie (of N cells)".
+std::string VerdictCountLine(const TCellStatistics::TCounts& counts);
+// The warning when one counter reading costs more than 1 % of the shortest call.
+std::string CounterCostLine(double readNs, int64_t shortestNs);
+
+// Reads every 4 KiB page of s, so that a text made earlier is resident before timing.
+void TouchPages(const std::string& s);
+
+// Gives list at least `want` elements of capacity whose pages have been
+// written once, so that filling it inside a timed call causes no page fault.
+template <class Hit>
+void WarmCapacity(std::vector<Hit>& list, std::size_t want) {
+  if (list.capacity() >= want) return;
+  list.clear();
+  list.resize(want);
+  list.clear();
+}
+
+namespace run_detail {
+
+// Mean of `rows` samples summing to sum, as the grid keeps it: 0 when the sum
+// is 0, else rounded half to even.
+inline int64_t MeanOf(int64_t sum, int64_t rows) {
+  if (sum == 0 || rows <= 0) return 0;
+  return static_cast<int64_t>(
+      std::nearbyintl(static_cast<long double>(sum) / static_cast<long double>(rows)));
+}
+
+// Makes the texts and patterns of the iterations, as the create-text mode and
+// the pattern source say. The generator's state before each cell's (mode 1)
+// or row's (mode 2) text is remembered so that later iterations of the cell
+// can search the same text again.
+template <class Kind>
+class TCaseSource {
+ public:
+  TCaseSource(const TSettings& s, TPatternSource patterns) : s_(s), patterns_(patterns) {}
+
+  void StartRow(int32_t sigma) {
+    row_text_ = false;
+    (void)sigma;
+  }
+  // Before the first iteration of cell (m, sigma).
+  void StartCell(TRunCase& c, int32_t sigma) {
+    if (s_.CreateText == 2 && !row_text_) {
+      row_state_ = RandomGenerator().State();
+      CreateRandomText(s_.TextSize, sigma, c.Text);
+    }
+    row_text_ = true;
+    cell_state_ = s_.CreateText == 2 ? row_state_ : RandomGenerator().State();
+    if (s_.CreateText == 1) CreateRandomText(s_.TextSize, sigma, c.Text);
+  }
+  // Text (mode 0) and patterns of one iteration of the fixed pass.
+  void Iteration(TRunCase& c, int32_t m, int32_t sigma) {
+    if (s_.CreateText == 0) CreateRandomText(s_.TextSize, sigma, c.Text);
+    Patterns(c, m, sigma);
+  }
+  // The generator state to give ExtraIteration for the current cell.
+  uint32_t CellTextState() const { return cell_state_; }
+  // One more iteration of a cell after the grid: a new text in mode 0, the
+  // cell's (or row's) text made again from its state otherwise; new patterns.
+  void ExtraIteration(TRunCase& c, int32_t m, int32_t sigma, uint32_t textState) {
+    if (s_.CreateText == 0) {
+      CreateRandomText(s_.TextSize, sigma, c.Text);
+    } else if (s_.CreateText == 1 || s_.CreateText == 2) {
+      TRandom again(textState);
+      CreateRandomText(s_.TextSize, sigma, c.Text, again);
+    }
+    Patterns(c, m, sigma);
+  }
+
+ private:
+  void Patterns(TRunCase& c, int32_t m, int32_t sigma) {
+    if (patterns_ == TPatternSource::Text)
+      CutPatternsFromText(c, m, sigma);
+    else
+      TRunPolicy<Kind>::DrawPatterns(c, m, sigma);
+  }
+
+  const TSettings& s_;
+  TPatternSource patterns_;
+  bool row_text_ = false;
+  uint32_t row_state_ = 0;
+  uint32_t cell_state_ = 0;
+};
+
+}  // namespace run_detail
+
 // Runs the benchmark of Kind. execute(const TRunCase&, int index, THitList<Kind>* hits)
 // is the kind's dispatcher: it runs algorithm index, appends its hits when a
 // list is given and returns whether the algorithm ran.
 template <class Kind, class Execute>
 void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<Kind>& names,
-                  IRunHost& host, Execute&& execute) {
+                  IRunHost& host, Execute&& execute, const TRunSetup& setup = {}) {
   using Policy = TRunPolicy<Kind>;
+  constexpr std::size_t N = Kind::N;
   const TSettings s = state.Settings;
+  const TRunOptions& o = setup.Options;
   const std::string problem =
       RunSettingsProblem(Kind::Kind, s, state.Statistics.MaxM(), state.Statistics.MaxSigma());
   if (!problem.empty()) {
@@ -50,6 +163,7 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
   running = true;
   const int64_t start_tick = TickCount();
   TIterationTimes<Kind> times(static_cast<std::size_t>(s.Iterations));
+  std::vector<int64_t> hit_counts(static_cast<std::size_t>(s.Iterations), -1);
 
   // With hit checking on, only the iteration's reference list and the list
   // being filled are kept: comparing every list with the reference needs no more.
@@ -57,67 +171,215 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
   THitList<Kind> reference;
   THitList<Kind> current;
 
+  // Sinks: the caller's, with the statistics first when the run needs verdicts.
+  std::unique_ptr<TCellStatistics> own_statistics;
+  TCellStatistics* statistics = setup.Statistics;
+  if (statistics == nullptr && o.UntilDecided) {
+    own_statistics = std::make_unique<TCellStatistics>(true);
+    statistics = own_statistics.get();
+  }
+  std::vector<IRunSink*> sinks;
+  if (own_statistics) sinks.push_back(own_statistics.get());
+  sinks.insert(sinks.end(), setup.Sinks.begin(), setup.Sinks.end());
+  TRunInfo info;
+  info.Kind = Kind::Kind;
+  info.Names.assign(names.begin(), names.end());
+  info.Settings = s;
+  info.Options = o;
+  info.CheckHits = check;
+  for (IRunSink* sink : sinks) sink->Begin(info);
+  const double counter_cost = CounterReadCost();
+  bool counter_warned = false;
+  int64_t shortest = 0;
+
   TRunCase c;
   Policy::Prepare(c, s);
+  run_detail::TCaseSource<Kind> source(s, o.Patterns);
+
+  // Times every enabled algorithm once on c into row; returns the reference
+  // list's hit count (-1 without hit checking).
+  auto measure_iteration = [&](int32_t m, int32_t sigma, int64_t iteration,
+                               TTimeRow<Kind>& row) -> int64_t {
+    TouchPages(c.Text);
+    int reference_index = -1;
+    reference.clear();
+    for (std::size_t k = 0; k < N; ++k) {
+      const std::size_t i =
+          o.Order == TAlgorithmOrder::Rotate ? (k + static_cast<std::size_t>(iteration)) % N : k;
+      if (!state.Enabled[i]) {
+        row[i] = 0;
+        continue;
+      }
+      THitList<Kind>* list = nullptr;
+      if (check) {
+        list = reference_index < 0 ? &reference : &current;
+        list->clear();
+        const std::size_t want =
+            reference_index < 0 ? Policy::ExpectedHits(c, m, sigma) : reference.size();
+        WarmCapacity(*list, want + want / 4 + 256);
+      }
+      if (host.RealTime()) SetRealTimePriority();
+      if (setup.Probe) setup.Probe->Before();
+      const int64_t t0 = PerformanceCounter();
+      const bool ran = execute(std::as_const(c), static_cast<int>(i), list);
+      int64_t ns = 0;
+      if (ran) ns = CounterToNanoseconds(PerformanceCounter() - t0, frequency);
+      if (setup.Probe) setup.Probe->After(m, sigma, static_cast<int>(i));
+      row[i] = ns;
+      SetNormalPriority();
+      if (ns > 0 && (shortest == 0 || ns < shortest)) shortest = ns;
+      if (!ran || list == nullptr) continue;
+
+      Policy::SortHits(*list);
+      if (reference_index < 0) {
+        reference_index = static_cast<int>(i);
+      } else if (!Policy::Equal(list, &reference)) {
+        host.LogLine(WrongResultLine(names[i], m, sigma));
+        host.LogLine(
+            HitCountLine(names[reference_index], reference.size(), names[i], list->size()));
+        Policy::MoreMismatchLines(host, c, reference, *list);
+      }
+    }
+    return reference_index >= 0 ? static_cast<int64_t>(reference.size()) : -1;
+  };
+
+  auto warm_up = [&]() {
+    for (int32_t w = 0; w < o.Warmup; ++w)
+      for (std::size_t i = 0; i < N; ++i)
+        if (state.Enabled[i]) {
+          if (check) current.clear();
+          execute(std::as_const(c), static_cast<int>(i), check ? &current : nullptr);
+        }
+  };
+
+  auto measure_memory = [&](int32_t m, int32_t sigma) {
+    std::array<int64_t, N> peak;
+    peak.fill(-1);
+    for (std::size_t i = 0; i < N; ++i) {
+      if (!state.Enabled[i]) continue;
+      StartAllocationCount();
+      const bool ran = execute(std::as_const(c), static_cast<int>(i), nullptr);
+      const int64_t bytes = StopAllocationCount();
+      if (ran) peak[i] = bytes;
+    }
+    for (IRunSink* sink : sinks) sink->Memory(m, sigma, peak);
+  };
+
+  auto report = [&](int32_t m, int32_t sigma, int32_t first, const int64_t* rows, std::size_t count,
+                    const int64_t* hits, int best) {
+    TCellBatch batch;
+    batch.M = m;
+    batch.Sigma = sigma;
+    batch.FirstIteration = first;
+    batch.Algorithms = N;
+    batch.Times = std::span<const int64_t>(rows, count * N);
+    batch.Hits = std::span<const int64_t>(hits, count);
+    batch.Enabled = std::span<const bool>(state.Enabled.data(), N);
+    batch.Best = best;
+    for (IRunSink* sink : sinks) sink->Batch(batch);
+    if (!counter_warned && shortest > 0 && counter_cost > 0.01 * static_cast<double>(shortest)) {
+      counter_warned = true;
+      host.Notice(CounterCostLine(counter_cost, shortest));
+    }
+  };
+
+  auto end = [&](bool completed) {
+    for (IRunSink* sink : sinks) sink->End(completed);
+  };
+
+  // Tied cells waiting for more iterations, with what their means need.
+  struct TPending {
+    int32_t M, Sigma;
+    uint32_t TextState;
+    int64_t Rows;
+    std::array<int64_t, N> Sums;
+  };
+  std::vector<TPending> pending;
 
   int64_t cells = 0;
   for (int32_t sigma = 2; sigma <= s.MaxSigma; ++sigma) {
-    // Mode 2 draws the alphabet's text before its first measured cell, which
-    // on a full grid is the start of the alphabet.
-    bool sigma_text = false;
+    source.StartRow(sigma);
     for (int32_t m = 1; m <= s.MaxM; ++m) {
       if (!host.MeasureCell(m, sigma)) continue;
       ++cells;
-      if (s.CreateText == 2 && !sigma_text) CreateRandomText(s.TextSize, sigma, c.Text);
-      sigma_text = true;
-      if (s.CreateText == 1) CreateRandomText(s.TextSize, sigma, c.Text);
+      source.StartCell(c, sigma);
       for (int32_t it = 0; it < s.Iterations; ++it) {
-        if (s.CreateText == 0) CreateRandomText(s.TextSize, sigma, c.Text);
-        Policy::DrawPatterns(c, m, sigma);
-        int reference_index = -1;
-        reference.clear();
-        for (std::size_t i = 0; i < Kind::N; ++i) {
-          if (!state.Enabled[i]) {
-            times[it][i] = 0;
-            continue;
-          }
-          THitList<Kind>* list = nullptr;
-          if (check) {
-            list = reference_index < 0 ? &reference : &current;
-            list->clear();
-          }
-          if (host.RealTime()) SetRealTimePriority();
-          const int64_t t0 = PerformanceCounter();
-          const bool ran = execute(std::as_const(c), static_cast<int>(i), list);
-          int64_t ns = 0;
-          if (ran) ns = CounterToNanoseconds(PerformanceCounter() - t0, frequency);
-          times[it][i] = ns;
-          SetNormalPriority();
-          if (!ran || list == nullptr) continue;
-
-          Policy::SortHits(*list);
-          if (reference_index < 0) {
-            reference_index = static_cast<int>(i);
-          } else if (!Policy::Equal(list, &reference)) {
-            host.LogLine(WrongResultLine(names[i], m, sigma));
-            host.LogLine(
-                HitCountLine(names[reference_index], reference.size(), names[i], list->size()));
-            Policy::MoreMismatchLines(host, c, reference, *list);
-          }
-        }
+        source.Iteration(c, m, sigma);
+        if (it == 0) warm_up();
+        hit_counts[static_cast<std::size_t>(it)] = measure_iteration(m, sigma, it, times[it]);
       }
 
       TTimeRow<Kind>& cell = state.Statistics(m, sigma);
-      for (std::size_t i = 0; i < Kind::N; ++i)
+      for (std::size_t i = 0; i < N; ++i)
         cell[i] = state.Enabled[i] ? KindAverageTime<Kind>(times, static_cast<int>(i)) : 0;
-      host.CellFinished(m, sigma, KindBestAlgorithm<Kind>(cell, state.Enabled));
+      const int best = KindBestAlgorithm<Kind>(cell, state.Enabled);
+      if (setup.Probe) setup.Probe->CellDone(m, sigma);
+      report(m, sigma, 0, times[0].data(), times.size(), hit_counts.data(), best);
+      if (o.MeasureMemory) measure_memory(m, sigma);
+      if (o.UntilDecided && statistics->Cell(m, sigma) &&
+          statistics->Cell(m, sigma)->Verdict.Verdict == TVerdict::Tie) {
+        TPending p{m, sigma, source.CellTextState(), s.Iterations, {}};
+        for (std::size_t i = 0; i < N; ++i)
+          for (const auto& row : times) p.Sums[i] += row[i];
+        pending.push_back(p);
+      }
+      host.CellFinished(m, sigma, best);
       if (!host.ProcessEvents()) running = false;
-      if (!running) return;  // cancelled: no run time, no summary, no file
+      if (!running) {  // cancelled: no run time, no summary, no file
+        end(false);
+        return;
+      }
     }
+  }
+
+  // Adaptive repetition: one more iteration per tied cell and round, so that
+  // the repetitions of a cell spread over the rounds rather than one block.
+  const int64_t budget_end =
+      o.BudgetSeconds > 0 ? start_tick + static_cast<int64_t>(o.BudgetSeconds * 1000) : INT64_MAX;
+  for (int64_t round = 1; !pending.empty() && TickCount() < budget_end; ++round) {
+    std::vector<TPending> next;
+    for (std::size_t p = 0; p < pending.size(); ++p) {
+      TPending& cell_state = pending[p];
+      if (TickCount() >= budget_end) {
+        next.insert(next.end(), pending.begin() + static_cast<std::ptrdiff_t>(p), pending.end());
+        break;
+      }
+      const int32_t m = cell_state.M, sigma = cell_state.Sigma;
+      source.ExtraIteration(c, m, sigma, cell_state.TextState);
+      TTimeRow<Kind> row{};
+      const int64_t hits = measure_iteration(m, sigma, cell_state.Rows, row);
+      TTimeRow<Kind>& cell = state.Statistics(m, sigma);
+      for (std::size_t i = 0; i < N; ++i) {
+        cell_state.Sums[i] += row[i];
+        cell[i] =
+            state.Enabled[i] ? run_detail::MeanOf(cell_state.Sums[i], cell_state.Rows + 1) : 0;
+      }
+      const int best = KindBestAlgorithm<Kind>(cell, state.Enabled);
+      report(m, sigma, static_cast<int32_t>(cell_state.Rows), row.data(), 1, &hits, best);
+      ++cell_state.Rows;
+      host.CellUpdated(m, sigma, best);
+      const TCellStats* stats = statistics->Cell(m, sigma);
+      if (stats && stats->Verdict.Verdict == TVerdict::Tie && cell_state.Rows < o.MaxIterations)
+        next.push_back(cell_state);
+      if (!host.ProcessEvents()) running = false;
+      if (!running) {
+        end(false);
+        return;
+      }
+    }
+    pending.swap(next);
+    host.Status("round " + std::to_string(round) + ": " + std::to_string(pending.size()) +
+                " tied cells left");
   }
 
   state.RunTime = TickCount() - start_tick;
   host.LogLine(RunSummaryOf(s, state.RunTime, cells));
+  if (statistics) {
+    const TCellStatistics::TCounts counts = statistics->Counts();
+    if (check) host.Notice(EmptyCheckLine(counts.EmptyChecks, counts.CheckedCells));
+    host.Notice(VerdictCountLine(counts));
+  }
+  end(true);
   running = false;
   if (host.AutoSave()) host.Save(Policy::SaveName(CurrentDateText(), s));
 }

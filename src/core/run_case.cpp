@@ -1,6 +1,8 @@
 #include "core/run_case.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace mb {
 
@@ -30,6 +32,38 @@ std::string ApproxHitsLine(const THitList<TApproxKind>& hits) {
     line += "), ";
   }
   return line;
+}
+
+}  // namespace mb
+
+namespace mb {
+
+void CutPatternsFromText(TRunCase& c, int32_t m, int32_t sigma) {
+  auto cut = [&](std::string& pattern) {
+    const std::size_t n = c.Text.size();
+    if (m < 1 || n < static_cast<std::size_t>(m)) {
+      CreateRandomText(m, sigma, pattern);
+      return;
+    }
+    const uint32_t at =
+        RandomGenerator().Below(static_cast<uint32_t>(n - static_cast<std::size_t>(m) + 1));
+    pattern.assign(c.Text, at, static_cast<std::size_t>(m));
+  };
+  if (c.Patterns.empty())
+    cut(c.Pattern);
+  else
+    for (std::string& p : c.Patterns) cut(p);
+}
+
+std::size_t ExpectedRandomHits(std::size_t n, int32_t m, int32_t exact, int32_t sigma,
+                               std::size_t patterns) {
+  if (n < static_cast<std::size_t>(std::max(m, 1))) return 0;
+  const double per_pattern = static_cast<double>(n - static_cast<std::size_t>(std::max(m, 1)) + 1) /
+                             std::pow(static_cast<double>(std::max(sigma, 2)), std::max(exact, 0));
+  const double all = per_pattern * static_cast<double>(patterns);
+  const double cap =
+      static_cast<double>(n) * static_cast<double>(std::max<std::size_t>(patterns, 1));
+  return static_cast<std::size_t>(std::min(all, cap));
 }
 
 }  // namespace mb

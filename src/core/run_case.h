@@ -28,6 +28,16 @@ std::string WrongResultLine(const char* name, int32_t m, int32_t sigma);
 std::string HitCountLine(const char* refName, std::size_t refCount, const char* name,
                          std::size_t count);
 
+// Replaces every pattern of c (the pattern set, or the single pattern when
+// the set is empty) by m characters copied from a position of c.Text drawn
+// with the program's generator; a text shorter than m gives random patterns.
+void CutPatternsFromText(TRunCase& c, int32_t m, int32_t sigma);
+
+// Expected hits of random patterns: (n - m + 1) / sigma^e per pattern for an
+// exact match of e characters.
+std::size_t ExpectedRandomHits(std::size_t n, int32_t m, int32_t exact, int32_t sigma,
+                               std::size_t patterns);
+
 inline constexpr const char* kSeparatorLine = "==================";
 
 template <class Kind>
@@ -38,6 +48,9 @@ struct TRunPolicy<TSimpleKind> {
   static void Prepare(TRunCase&, const TSettings&) {}
   static void DrawPatterns(TRunCase& c, int32_t m, int32_t sigma) {
     CreateRandomText(m, sigma, c.Pattern);
+  }
+  static std::size_t ExpectedHits(const TRunCase& c, int32_t m, int32_t sigma) {
+    return ExpectedRandomHits(c.Text.size(), m, m, sigma, 1);
   }
   static void SortHits(THitList<TSimpleKind>&) {}
   static bool Equal(const THitList<TSimpleKind>* a, const THitList<TSimpleKind>* b) {
@@ -57,6 +70,9 @@ struct TRunPolicy<TMultiKind> {
   }
   static void DrawPatterns(TRunCase& c, int32_t m, int32_t sigma) {
     for (std::string& p : c.Patterns) CreateRandomText(m, sigma, p);
+  }
+  static std::size_t ExpectedHits(const TRunCase& c, int32_t m, int32_t sigma) {
+    return ExpectedRandomHits(c.Text.size(), m, m, sigma, c.Patterns.size());
   }
   static void SortHits(THitList<TMultiKind>& hits) {
     std::sort(hits.begin(), hits.end(),
@@ -82,6 +98,10 @@ struct TRunPolicy<TApproxKind> {
   static void Prepare(TRunCase& c, const TSettings& s) { c.ErrorQuote = s.ErrorQuote; }
   static void DrawPatterns(TRunCase& c, int32_t m, int32_t sigma) {
     CreateRandomText(m, sigma, c.Pattern);
+  }
+  // A match with k errors needs about m - k matching characters.
+  static std::size_t ExpectedHits(const TRunCase& c, int32_t m, int32_t sigma) {
+    return ExpectedRandomHits(c.Text.size(), m, m - m * c.ErrorQuote / 100, sigma, 1);
   }
   static void SortHits(THitList<TApproxKind>&) {}
   static bool Equal(const THitList<TApproxKind>* a, const THitList<TApproxKind>* b) {

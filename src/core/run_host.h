@@ -47,6 +47,20 @@ class IRunHost {
     return true;
   }
 
+  // A cell measured again after the grid (adaptive repetition) has new means
+  // and best algorithm best.
+  virtual void CellUpdated(int32_t m, int32_t sigma, int best) {
+    (void)m;
+    (void)sigma;
+    (void)best;
+  }
+
+  // Lines beyond the specified log (verdict counts, diagnostics, warnings of
+  // the measurement itself); a host may show or drop them.
+  virtual void Notice(std::string_view line) { (void)line; }
+  // A passing progress text for long phases; a host may show or drop it.
+  virtual void Status(std::string_view text) { (void)text; }
+
   // Saves the kind's result file under fileName (a bare name) in the data
   // folder; reports failures itself.
   virtual void Save(const std::string& fileName) = 0;

@@ -7,30 +7,34 @@
 
 namespace mb {
 
-void RunSimpleBenchmark(TModel& model, IRunHost& host) {
-  RunBenchmark<TSimpleKind>(model.Simple, model.Running, SimpleAlgorithmNames, host,
-                            [](const TRunCase& c, int index, TPositionList* list) {
-                              return ExecuteSimpleAlgorithm(c.Text, c.Pattern,
-                                                            static_cast<uint8_t>(index), list);
-                            });
+void RunSimpleBenchmark(TModel& model, IRunHost& host, const TRunSetup& setup) {
+  RunBenchmark<TSimpleKind>(
+      model.Simple, model.Running, SimpleAlgorithmNames, host,
+      [](const TRunCase& c, int index, TPositionList* list) {
+        return ExecuteSimpleAlgorithm(c.Text, c.Pattern, static_cast<uint8_t>(index), list);
+      },
+      setup);
 }
 
-void RunMultiBenchmark(TModel& model, IRunHost& host) {
+void RunMultiBenchmark(TModel& model, IRunHost& host, const TRunSetup& setup) {
   const TErrorSink errors = [&host](std::string_view message) { host.Error(message); };
-  RunBenchmark<TMultiKind>(model.Multi, model.Running, MultiAlgorithmNames, host,
-                           [&errors](const TRunCase& c, int index, TMultiHitList* hits) {
-                             return ExecuteMultiAlgorithm(
-                                 c.Text, c.Patterns, static_cast<uint8_t>(index), hits, &errors);
-                           });
+  RunBenchmark<TMultiKind>(
+      model.Multi, model.Running, MultiAlgorithmNames, host,
+      [&errors](const TRunCase& c, int index, TMultiHitList* hits) {
+        return ExecuteMultiAlgorithm(c.Text, c.Patterns, static_cast<uint8_t>(index), hits,
+                                     &errors);
+      },
+      setup);
 }
 
-void RunApproxBenchmark(TModel& model, IRunHost& host) {
-  RunBenchmark<TApproxKind>(model.Approx, model.Running, ApproxAlgorithmNames, host,
-                            [](const TRunCase& c, int index, TApproxHitList* list) {
-                              return ExecuteApproxAlgorithm(c.Text, c.Pattern, c.ErrorQuote,
-                                                            static_cast<uint8_t>(index), list,
-                                                            kErrorsPercent);
-                            });
+void RunApproxBenchmark(TModel& model, IRunHost& host, const TRunSetup& setup) {
+  RunBenchmark<TApproxKind>(
+      model.Approx, model.Running, ApproxAlgorithmNames, host,
+      [](const TRunCase& c, int index, TApproxHitList* list) {
+        return ExecuteApproxAlgorithm(c.Text, c.Pattern, c.ErrorQuote, static_cast<uint8_t>(index),
+                                      list, kErrorsPercent);
+      },
+      setup);
 }
 
 }  // namespace mb

@@ -103,7 +103,8 @@ std::string SavePicture(const TCanvas& picture, const std::string& path) {
 }
 
 std::string SaveMapPicture(const TModel& model, int32_t kind, std::span<const TColor> colors,
-                           const std::string& path) {
+                           const std::string& path, const TOutcomeGrid* ties) {
+  (void)ties;
   EnsureGuiApplication();
   TCanvas map;
   const TMapGeometry g = InitMainImage(map, model, kind);

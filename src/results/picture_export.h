@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "core/cell_outcomes.h"
 #include "core/color.h"
 #include "core/model.h"
 #include "platform/canvas.h"
@@ -44,9 +45,10 @@ std::string SavePicture(const TCanvas& picture, const std::string& path);
 
 // Paints the map of kind (0, 1 or 2) from its grid as the main window shows
 // it, frames it and writes it to path (as "Bild speichern" does). Creates the
-// offscreen application for the text if the process has none. Returns "" or
-// the message.
+// offscreen application for the text if the process has none. With ties, a
+// tied cell is drawn in the colours of its tied algorithms and a note explains
+// it below the map. Returns "" or the message.
 std::string SaveMapPicture(const TModel& model, int32_t kind, std::span<const TColor> colors,
-                           const std::string& path);
+                           const std::string& path, const TOutcomeGrid* ties = nullptr);
 
 }  // namespace mb

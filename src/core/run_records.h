@@ -1,0 +1,87 @@
+#pragma once
+// What a benchmark run reports besides the grid of means: every timed sample,
+// batch by batch, to sinks (statistics and verdicts, sample files, JSON),
+// and the options that change how it measures. The timed spans stay free of
+// all of it: sinks run between cells.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/kinds.h"
+#include "core/settings.h"
+
+namespace mb {
+
+enum class TPatternSource : uint8_t {
+  Random,  // the specified draws: every pattern character drawn from the alphabet
+  Text,    // each pattern copied from a random position of the iteration's text
+};
+
+enum class TAlgorithmOrder : uint8_t {
+  Catalogue,  // the specified order, every iteration
+  Rotate,     // iteration i starts with algorithm i mod N, so none always runs first
+};
+
+struct TRunOptions {
+  int32_t Warmup = 0;  // untimed calls per algorithm and cell before the timed ones
+  TAlgorithmOrder Order = TAlgorithmOrder::Catalogue;
+  TPatternSource Patterns = TPatternSource::Random;
+  // Adaptive repetition: after the fixed iterations, tied cells get one more
+  // iteration per round until decided or equal, until they hold MaxIterations
+  // samples, or until the run has taken BudgetSeconds (0: no budget).
+  bool UntilDecided = false;
+  int32_t MaxIterations = 50;
+  double BudgetSeconds = 0;
+  // One extra, untimed call per algorithm and cell that counts the heap bytes
+  // the call allocates at its peak.
+  bool MeasureMemory = false;
+};
+
+// What the sinks learn when a run starts.
+struct TRunInfo {
+  TSearchKind Kind = kSimpleKind;
+  std::vector<std::string> Names;  // catalogue names in catalogue order
+  TSettings Settings;
+  TRunOptions Options;
+  bool CheckHits = false;
+};
+
+// One or more iterations of one cell, as measured.
+struct TCellBatch {
+  int32_t M = 0, Sigma = 0;
+  int32_t FirstIteration = 0;      // index of the batch's first row among the cell's rows
+  std::size_t Algorithms = 0;      // N: the width of a row
+  std::span<const int64_t> Times;  // rows of N nanoseconds, 0 = did not run
+  std::span<const int64_t> Hits;   // per row: hits of the reference list, -1 without one
+  std::span<const bool> Enabled;   // the enable flags the batch was measured with
+  int Best = 0;                    // the cell's best algorithm by the mean of all its rows
+};
+
+class IRunSink {
+ public:
+  virtual ~IRunSink() = default;
+  virtual void Begin(const TRunInfo&) {}
+  virtual void Batch(const TCellBatch& batch) = 0;
+  // Peak heap bytes of one call of each algorithm in the cell (-1: not measured).
+  virtual void Memory(int32_t m, int32_t sigma, std::span<const int64_t> peakBytes) {
+    (void)m;
+    (void)sigma;
+    (void)peakBytes;
+  }
+  // completed is false for a cancelled run.
+  virtual void End(bool completed) { (void)completed; }
+};
+
+// Called around every timed call, outside the timed span (before the first
+// counter reading, after the second), e.g. to count page faults.
+class ICallProbe {
+ public:
+  virtual ~ICallProbe() = default;
+  virtual void Before() = 0;
+  virtual void After(int32_t m, int32_t sigma, int algorithm) = 0;
+  virtual void CellDone(int32_t m, int32_t sigma) { (void)m, (void)sigma; }
+};
+
+}  // namespace mb

@@ -1,0 +1,58 @@
+#pragma once
+// The verdict of a grid cell: is its best algorithm faster than every other
+// one with confidence, or is the cell a tie?
+//
+// The rule compares the cell's best algorithm W (the one the map shows, by the
+// mean) with every other algorithm A that ran, on paired samples: in each
+// iteration both searched the same text for the same pattern(s) within a few
+// milliseconds of each other, so the ratio t_A / t_W of one iteration is free
+// of the text's and the machine's slow drifts. A sign test on these ratios
+// says whether W is faster than A:
+// - decided: for every A, the number of iterations in which W was faster is
+//   significant at kVerdictAlpha (one-sided sign test; with 5 iterations W must
+//   win all 5, with 10 at least 9, with 20 at least 15);
+// - equal: not decided, but every A that W does not beat has the distribution-
+//   free 90 % confidence interval of its median ratio inside
+//   [1 / (1 + margin), 1 + margin]: the two are the same speed for practical
+//   purposes (needs at least 5 paired samples);
+// - tie: otherwise; the algorithms W does not beat are tied with it.
+// One outlier cannot decide a cell: it moves one ratio, and the sign test
+// counts it as one iteration.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace mb {
+
+enum class TVerdict : uint8_t { Undetermined = 0, Decided = 1, Tie = 2, Equal = 3 };
+
+// "undetermined", "decided", "tie", "equal".
+const char* VerdictName(TVerdict verdict);
+// The verdict of a name VerdictName gives; Undetermined for anything else.
+TVerdict VerdictFromName(const std::string& name);
+
+inline constexpr double kVerdictAlpha = 0.05;
+inline constexpr double kEqualMargin = 0.02;
+inline constexpr double kEqualCoverage = 0.90;
+
+struct TVerdictRule {
+  double Alpha = kVerdictAlpha;
+  double Margin = kEqualMargin;
+};
+
+struct TCellVerdict {
+  TVerdict Verdict = TVerdict::Undetermined;
+  int Best = -1;              // the algorithm the verdict is about
+  std::vector<int> TiedWith;  // algorithms not told apart from Best, in catalogue order
+};
+
+// Samples of one cell: rows of `algorithms` times each (nanoseconds, 0 = did
+// not run), one row per iteration. best is the cell's best algorithm (by the
+// mean, as the map shows it); enabled says who competes. A cell in which no
+// enabled algorithm ran is Undetermined; one in which only best ran is Decided.
+TCellVerdict DecideCell(std::span<const int64_t> rows, std::size_t algorithms, int best,
+                        std::span<const bool> enabled, const TVerdictRule& rule = {});
+
+}  // namespace mb
