@@ -1,4 +1,4 @@
-// matchbench-cli show FILE.dpl: what a result file holds.
+// matchbench-cli show FILE.dpl|FILE.json: what a result file holds.
 
 #include <algorithm>
 #include <cstdio>
@@ -10,48 +10,144 @@
 #include "cli/detail_commands.h"
 #include "cli/grid_text.h"
 #include "cli/kind_table.h"
+#include "core/benchmark_run.h"
+#include "core/cell_outcomes.h"
 #include "core/format.h"
 #include "core/run_summary.h"
 #include "results/atomic_file.h"
 #include "results/comparison_chart.h"
+#include "results/json_results.h"
 #include "results/picture_export.h"
 #include "results/result_file.h"
 
 namespace mb::cli {
 
 const char* const kShowHelp =
-    "usage: matchbench-cli show FILE.dpl [--csv] [--map FILE] [--chart M SIGMA FILE]\n"
+    "usage: matchbench-cli show FILE.dpl [--csv] [--map FILE [--ties]] [--chart M SIGMA FILE]\n"
+    "       matchbench-cli show FILE.json [--csv] [--map FILE [--ties]] [--chart M SIGMA FILE]\n"
     "       matchbench-cli show FILE.det [--csv] [--chart FILE]\n"
     "\n"
     "Prints the search kind, the settings and the run summary of a result file,\n"
     "and the best algorithm of every cell as a text map (largest alphabet at the\n"
-    "top, pattern length growing to the right) with a legend.\n"
+    "top, pattern length growing to the right) with a legend. A .json file is\n"
+    "the JSON output of run --json (Google Benchmark's format): its context is\n"
+    "shown too, and the map marks every cell with its verdict. A .dpl file holds\n"
+    "means only: its verdicts are undetermined.\n"
     "\n"
     "options:\n"
     "  --csv                print the grid as CSV instead: m, sigma, nanoseconds\n"
-    "                       per algorithm, best algorithm\n"
+    "                       per algorithm, best algorithm, verdict, tied\n"
+    "                       algorithms, mean hits per call\n"
     "  --map FILE           write the framed best-algorithm map as a picture\n"
     "                       (.bmp, or .png by the extension)\n"
+    "  --ties               with --map: draw a tied cell in the colours of its\n"
+    "                       tied algorithms\n"
     "  --chart M SIGMA FILE write the comparison chart of cell (M, SIGMA) as a\n"
-    "                       picture, at the file's scale position\n"
+    "                       picture, at the file's scale position (the default\n"
+    "                       position for a .json file)\n"
     "\n"
     "A file that cannot be read as a result file gives its message and exit status 2.\n";
 
 namespace {
 
-int WritePictures(const TModel& model, int32_t kind, const TResultData& data,
-                  const std::string& map, const std::string& chart, int32_t m, int32_t sigma) {
+struct TShowOptions {
+  bool Csv = false, Ties = false;
+  std::string Map, Chart;
+  int32_t ChartM = 0, ChartSigma = 0;
+};
+
+int WritePictures(const TModel& model, int32_t kind, int32_t scalePosition, const TShowOptions& o,
+                  const TOutcomeGrid* outcomes) {
   const auto colors = CatalogueOf(kind).Colors;
+  const std::string& chart = o.Chart;
+  const int32_t m = o.ChartM, sigma = o.ChartSigma;
   std::string error;
-  if (!map.empty()) error = SaveMapPicture(model, kind, colors, map);
+  if (!o.Map.empty())
+    error = SaveMapPicture(model, kind, colors, o.Map, o.Ties ? outcomes : nullptr);
   if (error.empty() && !chart.empty()) {
-    const int32_t position = std::clamp(data.ScalePosition, 5, 1000);
+    const int32_t position = std::clamp(scalePosition, 5, 1000);
     error = SaveComparisonChart(
         model, kind, colors, ChartScale(position, model.Simple.Settings.TextSize), m, sigma, chart);
   }
   if (error.empty()) return 0;
   std::fprintf(stderr, "%s\n", error.c_str());
   return 1;
+}
+
+void PrintSettings(const std::string& path, int32_t kind, const TSettings& s) {
+  const TCliKind& info = KindInfo(kind);
+  std::cout << "File:         " << path << '\n'
+            << "Search kind:  " << kind << " (" << info.Caption << ")\n"
+            << "MaxM:         " << s.MaxM << '\n'
+            << "MaxSigma:     " << s.MaxSigma << '\n'
+            << "TextSize:     " << s.TextSize << " (" << TextSizeName(s.TextSize) << ")\n"
+            << "Iterations:   " << s.Iterations << '\n';
+  if (kind == kMultiKind) std::cout << "Count:        " << s.Count << '\n';
+  if (kind == kApproxKind) std::cout << "ErrorQuote:   " << s.ErrorQuote << '\n';
+  std::cout << "CreateText:   " << s.CreateText << '\n';
+}
+
+void PrintSummary(const TModel& model) {
+  // The summary's "\r\n" is the log memo's line break.
+  std::string summary;
+  for (char c : RunSummary(model))
+    if (c != '\r') summary += c;
+  std::cout << summary << '\n';
+}
+
+// The verdict counts of the measured cells of a result read back.
+TCellStatistics::TCounts CountVerdicts(const TSettings& s, const TOutcomeGrid& outcomes) {
+  TCellStatistics::TCounts counts;
+  for (int32_t sigma = 2; sigma <= s.MaxSigma; ++sigma)
+    for (int32_t m = 1; m <= s.MaxM; ++m) {
+      const TCellOutcome* o = outcomes.Get(m, sigma);
+      if (o == nullptr) continue;
+      ++counts.Cells;
+      counts.Decided += o->Verdict == TVerdict::Decided;
+      counts.Equal += o->Verdict == TVerdict::Equal;
+      counts.Tie += o->Verdict == TVerdict::Tie;
+    }
+  return counts;
+}
+
+bool EndsWith(const std::string& text, const char* suffix) {
+  const std::size_t n = std::char_traits<char>::length(suffix);
+  return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
+}
+
+int ShowJsonFile(const std::string& path, const TShowOptions& o) {
+  TModel model;
+  TJsonResult result;
+  const TJsonCatalogues catalogues = {CatalogueOf(kSimpleKind).Names, CatalogueOf(kMultiKind).Names,
+                                      CatalogueOf(kApproxKind).Names};
+  const std::string error = ReadJsonResult(path, catalogues, model, result);
+  if (!error.empty()) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  const int32_t kind = result.Kind;
+  model.SearchMode = kind;
+  if (!o.Map.empty() || !o.Chart.empty())
+    return WritePictures(model, kind, kDefaultScalePosition, o, &result.Outcomes);
+  if (o.Csv) {
+    WriteGridCsv(std::cout, model, kind, &result.Outcomes);
+    return 0;
+  }
+  PrintSettings(path, kind, result.Settings);
+  // What the context says of where and how the run was made.
+  const std::pair<const char*, const char*> shown[] = {
+      {"date", "Date:         "},      {"host_name", "Host:         "},
+      {"cpu_model", "Processor:    "}, {"matchbench_version", "Version:      "},
+      {"seed", "Seed:         "},      {"check_hits", "Hit check:    "},
+      {"patterns", "Patterns:     "},  {"order", "Order:        "},
+      {"warmup", "Warm-up:      "},    {"until_decided", "Until decided: "}};
+  for (const auto& [key, caption] : shown)
+    for (const auto& [field, value] : result.Context)
+      if (field == key) std::cout << caption << value << '\n';
+  PrintSummary(model);
+  std::cout << VerdictCountLine(CountVerdicts(result.Settings, result.Outcomes)) << "\n\n";
+  WriteGridMap(std::cout, model, kind, &result.Outcomes);
+  return 0;
 }
 
 }  // namespace
@@ -80,18 +176,19 @@ int ShowCommand(int argc, char** argv) {
     }
     return ShowDetailFile(path, csv, chart);
   }
-  bool csv = false;
-  std::string map, chart;
-  int32_t chart_m = 0, chart_sigma = 0;
+  TShowOptions o;
   for (std::string opt = args.NextOption(); !opt.empty(); opt = args.NextOption()) {
     if (opt == "--csv") {
-      csv = true;
+      o.Csv = true;
     } else if (opt == "--map") {
-      map = args.Value(opt);
+      o.Map = args.Value(opt);
+    } else if (opt == "--ties") {
+      o.Ties = true;
     } else if (opt == "--chart") {
-      chart_m = static_cast<int32_t>(ParseInt(opt, args.Value(opt), kMinM, kMaxMLimit));
-      chart_sigma = static_cast<int32_t>(ParseInt(opt, args.Value(opt), kMinSigma, kMaxSigmaLimit));
-      chart = args.Value(opt);
+      o.ChartM = static_cast<int32_t>(ParseInt(opt, args.Value(opt), kMinM, kMaxMLimit));
+      o.ChartSigma =
+          static_cast<int32_t>(ParseInt(opt, args.Value(opt), kMinSigma, kMaxSigmaLimit));
+      o.Chart = args.Value(opt);
     } else if (opt == "--help") {
       std::fputs(kShowHelp, stdout);
       std::fputs(kShowDetailHelp, stdout);
@@ -99,6 +196,8 @@ int ShowCommand(int argc, char** argv) {
     } else
       throw TUsageError("show: unknown option " + opt);
   }
+  if (o.Ties && o.Map.empty()) throw TUsageError("show: --ties goes with --map");
+  if (EndsWith(path, ".json")) return ShowJsonFile(path, o);
 
   std::string bytes;
   const std::size_t limit =
@@ -119,29 +218,16 @@ int ShowCommand(int argc, char** argv) {
     if (error.empty()) {
       ApplyResultData(model, data);
       model.SearchMode = kind;
-      if (!map.empty() || !chart.empty())
-        return WritePictures(model, kind, data, map, chart, chart_m, chart_sigma);
-      if (csv) {
+      if (!o.Map.empty() || !o.Chart.empty())
+        return WritePictures(model, kind, data.ScalePosition, o, nullptr);
+      if (o.Csv) {
         WriteGridCsv(std::cout, model, kind);
         return 0;
       }
-      const TSettings& s = data.Settings;
-      const TCliKind& info = KindInfo(kind);
-      std::cout << "File:         " << path << '\n'
-                << "Search kind:  " << kind << " (" << info.Caption << ")\n"
-                << "MaxM:         " << s.MaxM << '\n'
-                << "MaxSigma:     " << s.MaxSigma << '\n'
-                << "TextSize:     " << s.TextSize << " (" << TextSizeName(s.TextSize) << ")\n"
-                << "Iterations:   " << s.Iterations << '\n';
-      if (kind == kMultiKind) std::cout << "Count:        " << s.Count << '\n';
-      if (kind == kApproxKind) std::cout << "ErrorQuote:   " << s.ErrorQuote << '\n';
-      std::cout << "CreateText:   " << s.CreateText << '\n'
-                << "Scale:        " << data.ScalePosition << '\n';
-      // The summary's "\r\n" is the log memo's line break.
-      std::string summary;
-      for (char c : RunSummary(model))
-        if (c != '\r') summary += c;
-      std::cout << summary << "\n\n";
+      PrintSettings(path, kind, data.Settings);
+      std::cout << "Scale:        " << data.ScalePosition << '\n';
+      PrintSummary(model);
+      std::cout << '\n';
       WriteGridMap(std::cout, model, kind);
       return 0;
     }

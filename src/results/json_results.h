@@ -11,10 +11,21 @@
 // aggregates mean, median, stddev and cv. The median entry carries the cell's
 // verdict, the algorithms tied with the best and the mean hits per call; the
 // aggregates carry the peak heap bytes of one call where measured.
+//
+// Field set and order follow what Google Benchmark 1.7.1 writes. Where this
+// program differs: "real_time" and "cpu_time" both hold the wall-clock time
+// of one call (the run times wall-clock only), "iterations" is 1 for every
+// sample, the aggregates' "repetitions" and "iterations" are the number of
+// samples aggregated (more than the configured iterations where adaptive
+// repetition measured a cell again), and numbers are spelt by the JSON library
+// (shortest text that reads back to the same double) rather than with 17
+// digits.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +34,7 @@
 #include "core/cell_statistics.h"
 #include "core/model.h"
 #include "core/run_records.h"
+#include "platform/machine.h"
 
 namespace mb {
 
@@ -31,11 +43,17 @@ struct TJsonRunContext {
   std::string Executable;
   std::optional<uint32_t> Seed;                              // nullopt: seeded from the clock
   std::vector<std::pair<std::string, std::string>> Options;  // command-line options in force
+  // For files that must come out the same every time (tests): the machine
+  // and the date to write. nullopt and "": this machine, at Begin.
+  std::optional<TMachineInfo> Machine;
+  std::string Date;
 };
 
 // A sink that writes the JSON file of a run: the iteration entries as the
 // batches arrive (into a temporary file beside path), the aggregates from
 // statistics at the end, and the file put in place only when the run completes.
+// statistics must be a sink of the same run, fed before this one. The
+// context's "run_time_ms" is the time from Begin to End.
 class TJsonResultWriter : public IRunSink {
  public:
   TJsonResultWriter(std::string path, TJsonRunContext context, const TCellStatistics& statistics);
@@ -53,6 +71,9 @@ class TJsonResultWriter : public IRunSink {
   std::unique_ptr<TImpl> impl_;
 };
 
+// "exact", "multi", "approx": the first part of a benchmark name; "" for another kind.
+const char* JsonKindWord(int32_t kind);
+
 // What a JSON result file says, read back.
 struct TJsonResult {
   TSearchKind Kind = kSimpleKind;
@@ -63,13 +84,23 @@ struct TJsonResult {
       Context;  // context fields as text, in file order
 };
 
+// The catalogue names of the three kinds, indexed by kind: benchmark names
+// are matched against them.
+using TJsonCatalogues = std::array<std::span<const char* const>, 3>;
+
+// No file larger than this is read.
+inline constexpr int64_t kMaxJsonResultBytes = int64_t{16} << 30;
+
 // Reads a JSON result file written by TJsonResultWriter into model (settings,
 // grid of means, run time of the kind; enable flags all on) and result.
-// Returns "" or a message saying why the file is refused; on refusal model is
-// unchanged.
-std::string ReadJsonResult(const std::string& path, TModel& model, TJsonResult& result);
+// Memory stays bounded whatever the file's size: the sample entries are
+// checked and dropped as they are read. Returns "" or a message saying why the
+// file is refused; on refusal model and result are unchanged.
+std::string ReadJsonResult(const std::string& path, const TJsonCatalogues& catalogues,
+                           TModel& model, TJsonResult& result);
 
 // The same from bytes in memory (for tests and the fuzz target).
-std::string ParseJsonResult(const std::string& bytes, TModel& model, TJsonResult& result);
+std::string ParseJsonResult(const std::string& bytes, const TJsonCatalogues& catalogues,
+                            TModel& model, TJsonResult& result);
 
 }  // namespace mb
