@@ -82,6 +82,77 @@ void PaintMapCell(TCanvas& map, const TMapGeometry& g, int32_t m, int32_t sigma,
   map.SetBrushColor(brush);
 }
 
+int32_t TiedStripeWidth(const TMapGeometry& g) {
+  return std::max<int32_t>(1, g.CellWidth / 6);
+}
+
+void PaintTiedMapCell(TCanvas& map, const TMapGeometry& g, int32_t m, int32_t sigma,
+                      std::span<const TColor> colors) {
+  if (colors.empty()) return;
+  PaintMapCell(map, g, m, sigma, colors[0]);
+  if (colors.size() < 2 || g.CellWidth < kMapStripeMinCell || g.CellHeight < kMapStripeMinCell)
+    return;
+  TRect r = MapCellRect(g, m, sigma);
+  if (g.CellWidth >= kMapOutlineMinCell && g.CellHeight >= kMapOutlineMinCell)
+    r = {r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
+  // Pixel (x, y) lies on diagonal d = x + y counted from the corner; each
+  // stripe spans w diagonals, so a row is cut into runs of at most w pixels.
+  const int32_t w = TiedStripeWidth(g);
+  const int64_t n = static_cast<int64_t>(colors.size());
+  const TColor brush = map.BrushColor();
+  for (int32_t y = r.Top; y < r.Bottom; ++y)
+    for (int32_t x = r.Left; x < r.Right;) {
+      const int32_t d = (x - r.Left) + (y - r.Top);
+      const int32_t stripe = d / w;
+      const int32_t end = std::min(r.Right, x + (stripe + 1) * w - d);
+      map.SetBrushColor(colors[static_cast<std::size_t>(stripe % n)]);
+      map.FillRect(x, y, end, y + 1);
+      x = end;
+    }
+  map.SetBrushColor(brush);
+}
+
+std::vector<TColor> TiedColors(const TCellOutcome& outcome, int shownBest,
+                               std::span<const bool> enabled, std::span<const TColor> colors) {
+  if (outcome.Verdict != TVerdict::Tie && outcome.Verdict != TVerdict::Equal) return {};
+  const auto on = [&](int i) {
+    return i >= 0 && static_cast<std::size_t>(i) < enabled.size() && enabled[i];
+  };
+  std::vector<int> group;
+  if (on(outcome.Best)) group.push_back(outcome.Best);
+  for (int i : outcome.TiedWith)
+    if (on(i) && std::find(group.begin(), group.end(), i) == group.end()) group.push_back(i);
+  std::sort(group.begin(), group.end());
+  if (group.size() < 2 || std::find(group.begin(), group.end(), shownBest) == group.end())
+    return {};
+  std::vector<TColor> result{ColorOf(colors, shownBest)};
+  for (int i : group)
+    if (i != shownBest) result.push_back(ColorOf(colors, i));
+  return result;
+}
+
+bool PaintTiedCell(TCanvas& map, const TModel& model, int32_t kind, std::span<const TColor> colors,
+                   const TCellOutcome& outcome, int32_t m, int32_t sigma) {
+  std::vector<TColor> stripes;
+  VisitKind(model, kind, [&](const auto& state) {
+    stripes = TiedColors(outcome, BestInCell(state, m, sigma), state.Enabled, colors);
+  });
+  if (stripes.empty()) return false;
+  PaintTiedMapCell(map, MapGeometry(model, kind), m, sigma, stripes);
+  return true;
+}
+
+int32_t PaintTiedCells(TCanvas& map, const TModel& model, int32_t kind,
+                       std::span<const TColor> colors, const TOutcomeGrid& outcomes) {
+  const TMapGeometry g = MapGeometry(model, kind);
+  int32_t painted = 0;
+  for (int32_t sigma = 2; sigma <= g.MaxSigma; ++sigma)
+    for (int32_t m = 1; m <= g.MaxM; ++m)
+      if (const TCellOutcome* outcome = outcomes.Get(m, sigma))
+        painted += PaintTiedCell(map, model, kind, colors, *outcome, m, sigma);
+  return painted;
+}
+
 void PaintMapCell(TCanvas& map, const TModel& model, int32_t kind, std::span<const TColor> colors,
                   int32_t m, int32_t sigma, int best) {
   PaintMapCell(map, MapGeometry(model, kind), m, sigma, ColorOf(colors, best));

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
+#include "core/cell_outcomes.h"
 #include "core/color.h"
 #include "core/model.h"
 #include "platform/canvas.h"
@@ -16,6 +18,9 @@ namespace mb {
 inline constexpr int32_t kMapBoxWidth = 521, kMapBoxHeight = 529;
 // Cells at least this many pixels wide and high get a black outline.
 inline constexpr int32_t kMapOutlineMinCell = 7;
+// Tied cells at least this many pixels wide and high are striped; smaller
+// ones show the best algorithm's colour alone.
+inline constexpr int32_t kMapStripeMinCell = 3;
 
 struct TMapGeometry {
   int32_t CellWidth = 0, CellHeight = 0;  // the kind's cell size s (both equal)
@@ -38,6 +43,26 @@ TMapGeometry InitMainImage(TCanvas& map, const TModel& model, int32_t kind);
 // kMapOutlineMinCell pixels in both directions, plainly filled otherwise.
 void PaintMapCell(TCanvas& map, const TMapGeometry& g, int32_t m, int32_t sigma, TColor color);
 
+// The width of one stripe of a tied cell (measured along a row): a sixth of
+// the cell, at least one pixel.
+int32_t TiedStripeWidth(const TMapGeometry& g);
+
+// Paints a tied cell in diagonal stripes (rising from bottom left to top
+// right) that cycle through colours, colours[0] at the cell's top-left
+// corner. The outline follows PaintMapCell; a cell smaller than
+// kMapStripeMinCell is filled with colours[0] alone. Nothing for no colours.
+void PaintTiedMapCell(TCanvas& map, const TMapGeometry& g, int32_t m, int32_t sigma,
+                      std::span<const TColor> colors);
+
+// The colours a cell is striped in: the shown best's first, then every other
+// enabled algorithm of the outcome's tied group (its best and TiedWith) in
+// catalogue order. Empty, and the cell plain, unless the verdict is Tie or
+// Equal and the group holds shownBest and at least one more enabled algorithm
+// (after the legend has switched algorithms off, a verdict about others no
+// longer applies). Indices the colour table lacks show white.
+std::vector<TColor> TiedColors(const TCellOutcome& outcome, int shownBest,
+                               std::span<const bool> enabled, std::span<const TColor> colors);
+
 // Paints cell (m, sigma) of kind in colour best of the kind's colour table
 // (white for an index the table lacks).
 void PaintMapCell(TCanvas& map, const TModel& model, int32_t kind, std::span<const TColor> colors,
@@ -47,6 +72,17 @@ void PaintMapCell(TCanvas& map, const TModel& model, int32_t kind, std::span<con
 // algorithm, sigma by sigma from 2 and m from 1; nothing is cleared first.
 void UpdateMainImage(TCanvas& map, const TModel& model, int32_t kind,
                      std::span<const TColor> colors);
+
+// Paints cell (m, sigma) of kind in stripes when outcome makes it a tied cell
+// (see TiedColors, with the best enabled algorithm of the kind's grid as the
+// shown best); returns whether it did. A plain cell is left as it is.
+bool PaintTiedCell(TCanvas& map, const TModel& model, int32_t kind, std::span<const TColor> colors,
+                   const TCellOutcome& outcome, int32_t m, int32_t sigma);
+
+// Paints every tied cell of kind (see TiedColors) over the map in stripes;
+// other cells stay as they are. Returns the number of cells striped.
+int32_t PaintTiedCells(TCanvas& map, const TModel& model, int32_t kind,
+                       std::span<const TColor> colors, const TOutcomeGrid& outcomes);
 
 // The cell under picture pixel (x, y): m = x / s + 1, sigma = MaxSigma - y / s,
 // both divisions truncating toward zero. Returns false when that cell is not

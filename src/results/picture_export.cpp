@@ -89,6 +89,34 @@ void GenerateSaveImage(TCanvas& picture, const TCanvas& map, const TMapGeometry&
   picture.SetFontFace(TFontFace::Sans);
 }
 
+void DrawTiesNote(TCanvas& picture) {
+  TCanvas swatch;
+  TMapGeometry g;
+  g.CellWidth = g.CellHeight = kTiesSwatchSize;
+  g.MaxM = 1;
+  g.MaxSigma = 2;
+  swatch.Reset(kTiesSwatchSize, kTiesSwatchSize);
+  const TColor stripes[] = {{96, 96, 96}, {224, 224, 224}};
+  PaintTiedMapCell(swatch, g, 1, 2, stripes);
+  picture.Draw(kTiesSwatchLeft, kTiesSwatchTop, swatch);
+
+  const TFontFace face = picture.FontFace();
+  const int32_t size = picture.FontSize();
+  const TColor color = picture.FontColor();
+  const TTextBackground background = picture.TextBackground();
+  picture.SetFontFace(TFontFace::Sans);
+  picture.SetFontSize(8);
+  picture.SetFontColor(kBlack);
+  picture.SetTextBackground(TTextBackground::Transparent);
+  const int32_t h = picture.TextHeight(kTiesNoteText);
+  picture.TextOut(kTiesSwatchLeft + kTiesSwatchSize + 6, kTiesSwatchTop + (kTiesSwatchSize - h) / 2,
+                  kTiesNoteText);
+  picture.SetFontFace(face);
+  picture.SetFontSize(size);
+  picture.SetFontColor(color);
+  picture.SetTextBackground(background);
+}
+
 TCanvas ComposeSaveImage(const TCanvas& map, const TMapGeometry& g) {
   TCanvas picture(map.Width() + kExportExtraWidth, map.Height() + kExportExtraHeight);
   GenerateSaveImage(picture, map, g);
@@ -104,12 +132,14 @@ std::string SavePicture(const TCanvas& picture, const std::string& path) {
 
 std::string SaveMapPicture(const TModel& model, int32_t kind, std::span<const TColor> colors,
                            const std::string& path, const TOutcomeGrid* ties) {
-  (void)ties;
   EnsureGuiApplication();
   TCanvas map;
   const TMapGeometry g = InitMainImage(map, model, kind);
   UpdateMainImage(map, model, kind, colors);
-  return SavePicture(ComposeSaveImage(map, g), path);
+  const bool tied = ties != nullptr && PaintTiedCells(map, model, kind, colors, *ties) > 0;
+  TCanvas picture = ComposeSaveImage(map, g);
+  if (tied) DrawTiesNote(picture);
+  return SavePicture(picture, path);
 }
 
 }  // namespace mb

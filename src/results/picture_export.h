@@ -38,6 +38,13 @@ void GenerateSaveImage(TCanvas& picture, const TCanvas& map, const TMapGeometry&
 // A new white picture of the right size with GenerateSaveImage drawn into it.
 TCanvas ComposeSaveImage(const TCanvas& map, const TMapGeometry& g);
 
+// The note on tied cells in the picture's top margin, right of the sigma
+// axis name: a striped swatch at (kTiesSwatchLeft, kTiesSwatchTop) of
+// kTiesSwatchSize pixels and kTiesNoteText in 8 points beside it.
+inline constexpr int32_t kTiesSwatchLeft = 76, kTiesSwatchTop = 11, kTiesSwatchSize = 18;
+inline constexpr const char* kTiesNoteText = "striped: tied cells (best and tied algorithms)";
+void DrawTiesNote(TCanvas& picture);
+
 // Writes picture to path atomically: PNG when the name ends in ".png" (any
 // case), else an uncompressed 24-bit BMP. Returns "" or the message
 // "Datei "%s" kann nicht erstellt werden. %s".
@@ -46,8 +53,10 @@ std::string SavePicture(const TCanvas& picture, const std::string& path);
 // Paints the map of kind (0, 1 or 2) from its grid as the main window shows
 // it, frames it and writes it to path (as "Bild speichern" does). Creates the
 // offscreen application for the text if the process has none. With ties, a
-// tied cell is drawn in the colours of its tied algorithms and a note explains
-// it below the map. Returns "" or the message.
+// tied cell is drawn in the colours of its tied algorithms (PaintTiedCells)
+// and, when there is one, the note explains the stripes; without ties, or
+// with outcomes that tie no cell, the picture is the plain one. Returns "" or
+// the message.
 std::string SaveMapPicture(const TModel& model, int32_t kind, std::span<const TColor> colors,
                            const std::string& path, const TOutcomeGrid* ties = nullptr);
 

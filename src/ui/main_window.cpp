@@ -90,6 +90,11 @@ TForm1::TForm1(TModel& model, QWidget* parent) : QWidget(parent), model_(model) 
   QAction* column = popup_menu1_->addAction("Details zu dieser Spalte");
   column->setObjectName("DetailszudieserSpalte1");
   connect(column, &QAction::triggered, this, [this] { DetailszudieserSpalte1Click(); });
+  show_ties_ = popup_menu1_->addAction("Unentschiedene Zellen zeigen");
+  show_ties_->setObjectName("UnentschiedeneZellen1");
+  show_ties_->setCheckable(true);
+  show_ties_->setChecked(false);
+  connect(show_ties_, &QAction::toggled, this, [this](bool checked) { ShowTiesClick(checked); });
   img_best_algorithms_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(img_best_algorithms_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { popup_menu1_->popup(img_best_algorithms_->mapToGlobal(p)); });
@@ -223,15 +228,27 @@ void TForm1::BuildLegend(TKindPage& p) {
 
 void TForm1::RebuildMap() {
   map_geometry_ = InitMainImage(map_, model_, model_.SearchMode);
-  UpdateMainImage(map_, model_, model_.SearchMode, CatalogueOf(model_.SearchMode).Colors);
+  const std::span<const TColor> colors = CatalogueOf(model_.SearchMode).Colors;
+  UpdateMainImage(map_, model_, model_.SearchMode, colors);
+  if (ShowsTies())
+    PaintTiedCells(map_, model_, model_.SearchMode, colors, Outcomes(model_.SearchMode));
   Place(img_best_algorithms_, map_geometry_.Left, map_geometry_.Top, map_geometry_.Width,
         map_geometry_.Height);
   img_best_algorithms_->SetPicture(map_);
 }
 
 void TForm1::PaintCellNow(int32_t m, int32_t sigma, int best) {
-  PaintMapCell(map_, model_, model_.SearchMode, CatalogueOf(model_.SearchMode).Colors, m, sigma,
-               best);
+  const int32_t kind = model_.SearchMode;
+  const std::span<const TColor> colors = CatalogueOf(kind).Colors;
+  if (run_statistics_ != nullptr)
+    if (const TCellStats* cell = run_statistics_->Cell(m, sigma))
+      Outcomes(kind).Set(
+          m, sigma,
+          {cell->Verdict.Verdict, cell->Verdict.Best, cell->Verdict.TiedWith, cell->HitsPerCall()});
+  PaintMapCell(map_, model_, kind, colors, m, sigma, best);
+  if (ShowsTies())
+    if (const TCellOutcome* outcome = Outcomes(kind).Get(m, sigma))
+      PaintTiedCell(map_, model_, kind, colors, *outcome, m, sigma);
   img_best_algorithms_->SetPicture(map_);
   img_best_algorithms_->repaint();
 }
@@ -247,12 +264,20 @@ void TForm1::BtnStartClick(int32_t kind) {
   if (model_.Running) return;
   SetRunLock(kind, true);
   TGuiRunHost host(*this, kind);
+  // The statistics give every finished cell its verdict; the run's log and
+  // grid are the same with them as without.
+  TCellStatistics statistics;
+  TRunSetup setup;
+  setup.Statistics = &statistics;
+  setup.Sinks.push_back(&statistics);
+  run_statistics_ = &statistics;
   if (kind == kMultiKind)
-    RunMultiBenchmark(model_, host);
+    RunMultiBenchmark(model_, host, setup);
   else if (kind == kApproxKind)
-    RunApproxBenchmark(model_, host);
+    RunApproxBenchmark(model_, host, setup);
   else
-    RunSimpleBenchmark(model_, host);
+    RunSimpleBenchmark(model_, host, setup);
+  run_statistics_ = nullptr;
   SetRunLock(kind, false);
 }
 
@@ -274,6 +299,7 @@ void TForm1::BtnUpdateOptionsClick(int32_t kind) {
   // What was taken over is what the fields show from now on.
   ShowSettings(p, s);
   InitGlobalArrays(model_, kind);
+  Outcomes(kind) = {};
   RebuildMap();
 }
 
@@ -317,6 +343,7 @@ void TForm1::BtnLoadClick(int32_t kind) {
     ShowMessage(this, TMessageKind::Error, error);
     return;
   }
+  Outcomes(kind) = {};         // a result file keeps means only
   tb_scala_->setValue(scale);  // clamped to 5..1000; redraws the chart when it moves
   ShowSettings(Page(kind), SettingsOf(model_, kind));
   RebuildMap();
@@ -327,6 +354,7 @@ void TForm1::LegendClick(int32_t kind, int index, bool checked) {
   if (model_.SearchMode != kind) return;
   *EnabledFlag(model_, kind, index) = checked;
   UpdateMainImage(map_, model_, kind, CatalogueOf(kind).Colors);
+  if (ShowsTies()) PaintTiedCells(map_, model_, kind, CatalogueOf(kind).Colors, Outcomes(kind));
   img_best_algorithms_->SetPicture(map_);
 }
 
@@ -364,7 +392,14 @@ void TForm1::PopSaveImageClick() {
   const auto path =
       AskFile(this, {true, "*.bmp", "bmp", DataFolder(), SaveImageName(model_, kind)});
   if (!path) return;
-  const std::string error = SavePicture(ComposeSaveImage(map_, map_geometry_), *path);
+  TCanvas picture = ComposeSaveImage(map_, map_geometry_);
+  if (ShowsTies()) {
+    // The map shows the stripes already; painting them again only counts them.
+    TCanvas map = map_;
+    if (PaintTiedCells(map, model_, kind, CatalogueOf(kind).Colors, Outcomes(kind)) > 0)
+      DrawTiesNote(picture);
+  }
+  const std::string error = SavePicture(picture, *path);
   if (!error.empty()) ShowMessage(this, TMessageKind::Error, error);
 }
 
@@ -378,6 +413,15 @@ void TForm1::DetailszudieserSpalte1Click() {
   if (detail_form_ == nullptr) return;
   PresetDetailsForColumn(detail_form_->Model(), model_);
   detail_form_->ShowPresetKind();
+}
+
+bool TForm1::ShowsTies() const {
+  return show_ties_ != nullptr && show_ties_->isChecked();
+}
+
+void TForm1::ShowTiesClick(bool checked) {
+  (void)checked;
+  RebuildMap();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -13,6 +13,7 @@
 #include <array>
 #include <vector>
 
+#include "core/cell_outcomes.h"
 #include "core/model.h"
 #include "platform/canvas.h"
 #include "results/map_image.h"
@@ -64,6 +65,11 @@ class TForm1 : public QWidget {
   QSlider* TBScala() const { return tb_scala_; }
   QCheckBox* CBAlwaysUpdate() const { return cb_always_update_; }
   QMenu* PopupMenu1() const { return popup_menu1_; }
+  // "Unentschiedene Zellen zeigen" of the map's menu: checkable, off at the start.
+  QAction* ShowTiesAction() const { return show_ties_; }
+  // The verdicts of the kind's grid, from the runs made in this window since
+  // the grid was last cleared or loaded (a result file has none).
+  TOutcomeGrid& Outcomes(int32_t kind) { return outcomes_[static_cast<std::size_t>(kind)]; }
   double ChartScaleValue() const { return chart_scale_; }
 
   // The handlers of the window's controls.
@@ -82,6 +88,9 @@ class TForm1 : public QWidget {
   // the detail window takes the selected row or column of the shown kind.
   void DetailszudieserZeile1Click();
   void DetailszudieserSpalte1Click();
+  // "Unentschiedene Zellen zeigen": with it checked the map draws tied cells
+  // in the stripes of their tied algorithms, and a saved picture explains them.
+  void ShowTiesClick(bool checked);
 
   // The detail window that the map's menu presets and that closes with this
   // window; it must outlive this window or be unset. Without one the two
@@ -90,8 +99,9 @@ class TForm1 : public QWidget {
 
   // Writes the result file of kind to path; failures show the file layer's message.
   void SaveKindData(int32_t kind, const std::string& path);
-  // Paints cell (m, sigma) of the shown map in the colour of algorithm best and
-  // shows it at once.
+  // Paints cell (m, sigma) of the shown map in the colour of algorithm best
+  // (striped when it is tied and tied cells are shown) and shows it at once.
+  // During a run the cell's verdict is taken over from the run's statistics.
   void PaintCellNow(int32_t m, int32_t sigma, int best);
   // Resizes the map for the shown kind and repaints it from its grid.
   void RebuildMap();
@@ -105,6 +115,7 @@ class TForm1 : public QWidget {
   void ShowSettings(const TKindPage& page, const TSettings& s);
   void UpdateChart(int32_t m, int32_t sigma);
   void SetRunLock(int32_t kind, bool locked);
+  bool ShowsTies() const;
 
   TModel& model_;
   std::array<TKindPage, 3> pages_;
@@ -116,6 +127,9 @@ class TForm1 : public QWidget {
   QSlider* tb_scala_ = nullptr;
   QCheckBox* cb_always_update_ = nullptr;
   QMenu* popup_menu1_ = nullptr;
+  QAction* show_ties_ = nullptr;
+  std::array<TOutcomeGrid, 3> outcomes_;
+  const TCellStatistics* run_statistics_ = nullptr;  // of the run in progress
   TCanvas map_;
   TMapGeometry map_geometry_;
   double chart_scale_ = 20.0;
