@@ -11,36 +11,58 @@
 // their last MinLength characters and verified backwards from their end; the
 // window then moves by one.
 //
-// Cost: both tables have 32768 entries whatever B is and are initialised at
-// every call (O(32768 + total length)); the search is O(n * longest pattern)
-// in the worst case and moves by up to MinLength - B + 1 per window.
+// Layout: the shift table is kept under an index of its own that maps the
+// hashes one to one: the hash itself for B = 1 and B = 3, the two low
+// five-bit groups a byte apart for B = 2 (one 16-bit load and one AND; 7968
+// entries, 1024 used). Its entries are bytes where the
+// largest shift fits into one. The heads of the hash lists share that index;
+// the prefixes and the links of the hash lists are one heap block of 2 P
+// integers for P patterns. The hash lists are chains: the head of an index is
+// a pattern (-1 for no list), and each pattern names the next one of the same
+// hash; filing the patterns from the last to the first puts every chain in
+// list order.
 //
-// Storage: the shift table and the heads of the hash lists are two arrays of
-// 32768 integers on the stack (256 KiB, no allocation); the prefixes and the
-// links of the hash lists are one heap block of 2 P integers for P patterns.
-// The hash lists are chains: the head of hash h is a pattern index (-1 for no
-// list), and each pattern names the next one of the same hash; filing the
-// patterns from the last to the first puts every chain in list order.
+// Search loop: where a window's shift is the largest one, MinLength - B + 1
+// (most windows on texts over larger alphabets), the loop adds that constant
+// instead of the loaded value, so the next window's address does not wait for
+// the table load; the shifts and the windows visited are the same.
+//
+// Cost: O(size of the tables + total length) to build, O(n * longest pattern)
+// in the worst case to search, moving by up to MinLength - B + 1 per window.
 
 #include "algorithms/wu_manber.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace mb {
 namespace {
 
-constexpr std::size_t kTableSize = 32768;
-
-// Hash of the B characters ending at x[0] (x[0], x[-1], x[-2]).
+// Table index of the block ending at x[0]: a one-to-one image of the block
+// hash ((x[0] & 31) << 10 | (x[-1] & 31) << 5 | (x[-2] & 31) for B = 3).
 template <int B>
-inline uint32_t BlockHash(const unsigned char* x) {
-  uint32_t h = x[0] & 31u;
-  if constexpr (B >= 2) h = (h << 5) | (x[-1] & 31u);
-  if constexpr (B == 3) h = (h << 5) | (x[-2] & 31u);
-  return h;
+inline uint32_t BlockIndex(const unsigned char* x) {
+  if constexpr (B == 1) {
+    return x[0] & 31u;
+  } else if constexpr (B == 2) {
+    uint16_t w;  // x[-1] in the low byte, x[0] in the high byte
+    std::memcpy(&w, x - 1, sizeof w);
+    if constexpr (std::endian::native == std::endian::big)
+      w = static_cast<uint16_t>(w << 8 | w >> 8);
+    return w & 0x1F1Fu;
+  } else {
+    return (x[0] & 31u) << 10 | (x[-1] & 31u) << 5 | (x[-2] & 31u);
+  }
 }
+
+template <int B>
+constexpr std::size_t kIndexCount = B == 1   ? 32
+                                    : B == 2 ? 0x1F20
+                                             : 32768;
 
 // The first one (B = 1) or two characters at x.
 template <int B>
@@ -52,14 +74,66 @@ inline int32_t Prefix(const unsigned char* x) {
   }
 }
 
-template <int B>
+template <typename TShift>
+struct TTables {
+  const TShift* Shifts;
+  const int32_t* Heads;
+  const int32_t* Next;
+  const int32_t* Prefixes;
+  TShift MaxShift;
+};
+
+// The patterns filed under index h that end at the 1-based text position e.
+template <int B, typename TShift>
+[[gnu::noinline]] void Verify(const unsigned char* t, int64_t e, uint32_t h,
+                              const TPatternList& patterns, int32_t minLength,
+                              const TTables<TShift>& tables, TMultiHitList* hits) {
+  const int32_t textPrefix = Prefix<B>(t + e - minLength);
+  for (int32_t p = tables.Heads[h]; p >= 0; p = tables.Next[p]) {
+    const std::string& pattern = patterns[static_cast<std::size_t>(p)];
+    const auto length = static_cast<int64_t>(pattern.size());
+    if (tables.Prefixes[p] != textPrefix || e < length) continue;
+    const auto* last = reinterpret_cast<const unsigned char*>(pattern.data()) + length - 1;
+    const unsigned char* w = t + e - 1;
+    int64_t k = 0;
+    while (k < length && last[-k] == w[-k]) ++k;
+    if (k == length && hits != nullptr) hits->push_back({p, static_cast<int32_t>(e - length + 1)});
+  }
+}
+
+template <int B, typename TShift>
+[[gnu::noinline]] void Scan(std::string_view text, const TPatternList& patterns, int32_t minLength,
+                            const TTables<TShift>& tables, TMultiHitList* hits) {
+  const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+  const auto n = static_cast<int64_t>(text.size());
+  const TShift* const shifts = tables.Shifts;
+  const TShift maxShift = tables.MaxShift;
+  const int64_t step = maxShift;
+  int64_t e = minLength;  // text position (1-based) of the window's right end
+  while (e <= n) {
+    const uint32_t h = BlockIndex<B>(t + e - 1);
+    const TShift shift = shifts[h];
+    if (shift == maxShift) {
+      e += step;
+    } else if (shift > 0) {
+      e += shift;
+    } else {
+      Verify<B>(t, e, h, patterns, minLength, tables, hits);
+      ++e;
+    }
+  }
+}
+
+template <int B, typename TShift>
 void Search(std::string_view text, const TPatternList& patterns, int32_t minLength,
             TMultiHitList* hits) {
+  constexpr std::size_t kSize = kIndexCount<B>;
   const std::size_t count = patterns.size();
-  int32_t shifts[kTableSize];
-  int32_t heads[kTableSize];
-  std::fill(shifts, shifts + kTableSize, minLength - B + 1);
-  std::fill(heads, heads + kTableSize, -1);
+  const auto maxShift = static_cast<TShift>(minLength - B + 1);
+  std::vector<TShift> shiftTable(kSize, maxShift);
+  std::vector<int32_t> headTable(kSize, -1);
+  TShift* const shifts = shiftTable.data();
+  int32_t* const heads = headTable.data();
   const auto block = std::make_unique_for_overwrite<int32_t[]>(2 * count);
   int32_t* const next = block.get();
   int32_t* const prefixes = next + count;
@@ -71,38 +145,26 @@ void Search(std::string_view text, const TPatternList& patterns, int32_t minLeng
     const unsigned char* tail = x + (length - minLength);  // the last MinLength characters
     prefixes[p] = Prefix<B>(tail);
     for (int32_t j = length - minLength + B; j <= length - 1; ++j) {
-      int32_t& shift = shifts[BlockHash<B>(x + j - 1)];
-      shift = std::min(shift, length - j);
+      TShift& shift = shifts[BlockIndex<B>(x + j - 1)];
+      if (length - j < shift) shift = static_cast<TShift>(length - j);
     }
-    const uint32_t h = BlockHash<B>(x + length - 1);
+    const uint32_t h = BlockIndex<B>(x + length - 1);
     shifts[h] = 0;
     next[p] = heads[h];
     heads[h] = static_cast<int32_t>(p);
   }
 
-  const auto* t = reinterpret_cast<const unsigned char*>(text.data());
-  const auto n = static_cast<int64_t>(text.size());
-  int64_t e = minLength;  // text position (1-based) of the window's right end
-  while (e <= n) {
-    const uint32_t h = BlockHash<B>(t + e - 1);
-    const int32_t shift = shifts[h];
-    if (shift > 0) {
-      e += shift;
-      continue;
-    }
-    const int32_t textPrefix = Prefix<B>(t + e - minLength);
-    for (int32_t p = heads[h]; p >= 0; p = next[p]) {
-      const std::string& pattern = patterns[static_cast<std::size_t>(p)];
-      const auto length = static_cast<int64_t>(pattern.size());
-      if (prefixes[p] != textPrefix || e < length) continue;
-      const auto* last = reinterpret_cast<const unsigned char*>(pattern.data()) + length - 1;
-      const unsigned char* w = t + e - 1;
-      int64_t k = 0;
-      while (k < length && last[-k] == w[-k]) ++k;
-      if (k == length && hits != nullptr)
-        hits->push_back({p, static_cast<int32_t>(e - length + 1)});
-    }
-    ++e;
+  TTables<TShift> tables{shifts, heads, next, prefixes, maxShift};
+  Scan<B>(text, patterns, minLength, tables, hits);
+}
+
+template <int B>
+void SearchBlock(std::string_view text, const TPatternList& patterns, int32_t minLength,
+                 TMultiHitList* hits) {
+  if (minLength - B + 1 <= 255) {
+    Search<B, uint8_t>(text, patterns, minLength, hits);
+  } else {
+    Search<B, int32_t>(text, patterns, minLength, hits);
   }
 }
 
@@ -119,13 +181,13 @@ bool WuManberSearch(std::string_view text, const TPatternList& patterns, TMultiH
     minLength = std::min(minLength, static_cast<int32_t>(p.size()));
   switch (WuManberBlockSize(minLength, static_cast<int64_t>(patterns.size()))) {
     case 1:
-      Search<1>(text, patterns, minLength, hits);
+      SearchBlock<1>(text, patterns, minLength, hits);
       break;
     case 2:
-      Search<2>(text, patterns, minLength, hits);
+      SearchBlock<2>(text, patterns, minLength, hits);
       break;
     default:
-      Search<3>(text, patterns, minLength, hits);
+      SearchBlock<3>(text, patterns, minLength, hits);
       break;
   }
   return true;
