@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "algorithms/exact_catalogue.h"
 #include "picture_check.h"
 
@@ -102,6 +107,135 @@ TEST(MapImage, UpdatePaintsTheBestEnabledAlgorithmOfEveryCell) {
   UpdateMainImage(map, model, kApproxKind, approxColors);
   ExpectCell(map, MapCellRect(ga, 2, 3), approxColors[1], true);
   ExpectCell(map, MapCellRect(ga, 3, 3), approxColors[0], true);
+}
+
+// Tied cells: which algorithms a cell is striped in, and the stripes.
+TEST(MapImage, TiedColorsNeedATieAmongEnabledAlgorithmsHoldingTheShownBest) {
+  const TColor colors[4] = {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}, {90, 90, 90}};
+  const bool all[4] = {true, true, true, true};
+  const bool without2[4] = {true, true, false, true};
+  const std::span<const TColor> table = colors, short_table(colors, 3);
+  struct Case {
+    const char* name;
+    TCellOutcome outcome;
+    int shownBest;
+    std::span<const bool> enabled;
+    std::span<const TColor> colors;
+    std::vector<TColor> want;
+  };
+  const Case cases[] = {
+      {"tie", {TVerdict::Tie, 1, {0, 3}}, 1, all, table, {colors[1], colors[0], colors[3]}},
+      {"equal", {TVerdict::Equal, 2, {1}}, 2, all, table, {colors[2], colors[1]}},
+      {"decided", {TVerdict::Decided, 1, {}}, 1, all, table, {}},
+      {"undetermined", {TVerdict::Undetermined, 1, {2}}, 1, all, table, {}},
+      {"tie without partners", {TVerdict::Tie, 1, {}}, 1, all, table, {}},
+      // The legend switched the verdict's best off: the shown best leads, if it was tied.
+      {"shown best was tied",
+       {TVerdict::Tie, 2, {0, 1}},
+       1,
+       without2,
+       table,
+       {colors[1], colors[0]}},
+      {"shown best was not tied", {TVerdict::Tie, 2, {0}}, 1, without2, table, {}},
+      {"partner switched off", {TVerdict::Tie, 1, {2}}, 1, without2, table, {}},
+      // An index beyond the enabled flags is off; one beyond the colours shows white.
+      {"beyond the flags", {TVerdict::Tie, 0, {3, 7}}, 0, all, table, {colors[0], colors[3]}},
+      {"beyond the colours", {TVerdict::Tie, 0, {3}}, 0, all, short_table, {colors[0], kWhite}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TiedColors(c.outcome, c.shownBest, c.enabled, c.colors), c.want) << c.name;
+}
+
+TEST(MapImage, TiedCellsAreStripedDiagonallyFromTheBestsColourAtTheTopLeft) {
+  const TColor colors[3] = {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}};
+  struct Case {
+    int32_t maxM;
+    int32_t cell, stripe;
+    bool outlined;
+    // Pixels relative to the cell's top-left corner and the colour index each shows.
+    std::vector<std::tuple<int32_t, int32_t, int>> pixels;
+  };
+  const Case cases[] = {
+      // 25 pixels, outlined, stripes of 4 counted from the first inner pixel.
+      {20,
+       25,
+       4,
+       true,
+       {{1, 1, 0},
+        {4, 1, 0},
+        {5, 1, 1},
+        {1, 5, 1},
+        {3, 3, 1},
+        {9, 1, 2},
+        {13, 1, 0},
+        {23, 23, 2},
+        {12, 12, 2}}},
+      // 7 pixels: the smallest outlined cell, one-pixel stripes inside the outline.
+      {71, 7, 1, true, {{1, 1, 0}, {2, 1, 1}, {1, 2, 1}, {3, 1, 2}, {2, 2, 2}, {5, 5, 2}}},
+      // 5 and 3 pixels: no outline, one-pixel stripes from the corner itself.
+      {100, 5, 1, false, {{0, 0, 0}, {1, 0, 1}, {0, 1, 1}, {2, 0, 2}, {3, 0, 0}, {4, 4, 2}}},
+      {166, 3, 1, false, {{0, 0, 0}, {1, 0, 1}, {2, 0, 2}, {2, 2, 1}}},
+      // 2 and 1 pixels: too small for stripes, the best's colour alone.
+      {250, 2, 1, false, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}},
+      {400, 1, 1, false, {{0, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "cells of " << c.cell);
+    const TModel model = ModelWith(c.maxM, 20);
+    TCanvas map;
+    const TMapGeometry g = InitMainImage(map, model, kSimpleKind);
+    ASSERT_EQ(g.CellWidth, c.cell);
+    EXPECT_EQ(TiedStripeWidth(g), c.stripe);
+    map.SetBrushColor({1, 2, 3});
+    const TRect r = MapCellRect(g, 2, 5);
+    PaintTiedMapCell(map, g, 2, 5, colors);
+    EXPECT_EQ(map.BrushColor(), (TColor{1, 2, 3}));
+    for (const auto& [x, y, index] : c.pixels)
+      EXPECT_EQ(map.Pixel(r.Left + x, r.Top + y), colors[index]) << x << "," << y;
+    // The outline of PaintMapCell, every colour of a striped cell, nothing outside.
+    int32_t black = 0, outside = 0;
+    std::array<int32_t, 3> seen{};
+    for (int32_t y = 0; y < map.Height(); ++y)
+      for (int32_t x = 0; x < map.Width(); ++x) {
+        const TColor p = map.Pixel(x, y);
+        const bool in = x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+        outside += !in && !(p == kWhite);
+        black += in && p == kBlack;
+        for (int i = 0; i < 3; ++i) seen[i] += in && p == colors[i];
+      }
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(black, c.outlined ? 4 * (c.cell - 1) : 0);
+    if (c.cell >= kMapStripeMinCell)
+      for (int i = 0; i < 3; ++i) EXPECT_GT(seen[i], 0) << i;
+  }
+}
+
+TEST(MapImage, PaintTiedCellsStripesTiedCellsOnlyAndFollowsTheLegend) {
+  TModel model = ModelWith(20, 20);
+  model.Simple.Statistics(3, 4) = {0, 0, 500, 0, 300, 310, 0, 0, 0, 0, 0, 0, 0, 0};
+  model.Simple.Statistics(5, 6) = {0, 0, 500, 0, 300, 900, 0, 0, 0, 0, 0, 0, 0, 0};
+  TOutcomeGrid outcomes;
+  outcomes.Set(3, 4, {TVerdict::Tie, 4, {5}, std::nullopt});
+  outcomes.Set(5, 6, {TVerdict::Decided, 4, {}, std::nullopt});
+  TCanvas plain, tied;
+  const TMapGeometry g = InitMainImage(plain, model, kSimpleKind);
+  UpdateMainImage(plain, model, kSimpleKind, SimpleAlgorithmColors);
+  tied = plain;
+  EXPECT_EQ(PaintTiedCells(tied, model, kSimpleKind, SimpleAlgorithmColors, outcomes), 1);
+  const TRect r = MapCellRect(g, 3, 4);
+  EXPECT_EQ(tied.Pixel(r.Left + 1, r.Top + 1), SimpleAlgorithmColors[4]);
+  EXPECT_EQ(tied.Pixel(r.Left + 5, r.Top + 1), SimpleAlgorithmColors[5]);
+  for (int32_t y = 0; y < plain.Height(); ++y)
+    for (int32_t x = 0; x < plain.Width(); ++x) {
+      const bool in = x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+      if (!in) ASSERT_EQ(tied.Pixel(x, y), plain.Pixel(x, y)) << x << "," << y;
+    }
+
+  // With the tied partner switched off the cell is plain again.
+  model.Simple.Enabled[5] = false;
+  TCanvas again = plain;
+  EXPECT_EQ(PaintTiedCells(again, model, kSimpleKind, SimpleAlgorithmColors, outcomes), 0);
+  EXPECT_EQ(again.Image(), plain.Image());
 }
 
 TEST(MapImage, PointerMapsToTheCellUnderIt) {

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "algorithms/exact_catalogue.h"
@@ -155,6 +158,94 @@ TEST_F(PictureExportFile, SavedMapPictureIsTheComposedOne) {
   const std::string message = SaveMapPicture(model, kMultiKind, colors, Path("Daten/x.bmp"));
   EXPECT_EQ(message.rfind("Datei \"" + Path("Daten/x.bmp") + "\" kann nicht erstellt werden.", 0),
             0u);
+}
+
+// A 20 x 20 exact grid with a best algorithm in every cell, as Export paints it.
+TModel FilledModel() {
+  TModel model;
+  InitGlobalArrays(model, kSimpleKind);
+  for (int32_t sigma = 2; sigma <= 20; ++sigma)
+    for (int32_t m = 1; m <= 20; ++m) model.Simple.Statistics(m, sigma)[(m + sigma) % 14] = 5;
+  return model;
+}
+
+TCanvas PlainPicture(const TModel& model) {
+  TCanvas map;
+  const TMapGeometry g = InitMainImage(map, model, kSimpleKind);
+  UpdateMainImage(map, model, kSimpleKind, SimpleAlgorithmColors);
+  return ComposeSaveImage(map, g);
+}
+
+// Outcomes that tie no cell leave the picture byte for byte as it is without any.
+TEST_F(PictureExportFile, WithoutTiedCellsThePictureIsThePlainOne) {
+  const TModel model = FilledModel();
+  const TCanvas plain = PlainPicture(model);
+  TOutcomeGrid none, untied;
+  untied.Set(3, 4, {TVerdict::Decided, 7, {}, 2.0});
+  untied.Set(4, 4, {TVerdict::Undetermined, 8, {}, std::nullopt});
+  untied.Set(5, 4, {TVerdict::Tie, 9, {}, std::nullopt});    // tied with nobody
+  untied.Set(6, 4, {TVerdict::Tie, 3, {11}, std::nullopt});  // shows 10, tied are 3 and 11
+  for (const char* ext : {".bmp", ".png"}) {
+    ASSERT_EQ(SavePicture(plain, Path(std::string("plain") + ext)), "");
+    const std::string want = Slurp(Path(std::string("plain") + ext));
+    for (const auto& [name, ties] : std::vector<std::pair<std::string, const TOutcomeGrid*>>{
+             {"nullptr", nullptr}, {"empty", &none}, {"untied", &untied}}) {
+      const std::string path = Path(name + ext);
+      ASSERT_EQ(SaveMapPicture(model, kSimpleKind, SimpleAlgorithmColors, path, ties), "");
+      EXPECT_EQ(Slurp(path), want) << name << ext;
+    }
+  }
+}
+
+TEST_F(PictureExportFile, TiedCellsAreStripedAndTheNoteExplainsThem) {
+  const TModel model = FilledModel();
+  const int best = (3 + 4) % 14;  // of cell (3, 4)
+  TOutcomeGrid ties;
+  ties.Set(3, 4, {TVerdict::Tie, best, {2, 9}, std::nullopt});
+  ties.Set(5, 6, {TVerdict::Decided, (5 + 6) % 14, {}, std::nullopt});
+  // Cell (3, 4) draws best, then 2 and 9 in stripes of 4 from its first inner pixel.
+  TCanvas map;
+  const TMapGeometry g = InitMainImage(map, model, kSimpleKind);
+  UpdateMainImage(map, model, kSimpleKind, SimpleAlgorithmColors);
+  ASSERT_EQ(PaintTiedCells(map, model, kSimpleKind, SimpleAlgorithmColors, ties), 1);
+  TCanvas picture = ComposeSaveImage(map, g);
+  DrawTiesNote(picture);
+  ASSERT_EQ(SaveMapPicture(model, kSimpleKind, SimpleAlgorithmColors, Path("t.bmp"), &ties), "");
+  const QImage back(QString::fromStdString(Path("t.bmp")));
+  EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), picture.Image());
+
+  const TRect r = MapCellRect(g, 3, 4);
+  const int32_t x0 = kExportMapLeft + r.Left + 1, y0 = kExportMapTop + r.Top + 1;
+  for (const auto& [dx, dy, index] : std::vector<std::tuple<int32_t, int32_t, int>>{
+           {0, 0, best}, {3, 0, best}, {4, 0, 2}, {0, 4, 2}, {8, 0, 9}, {12, 0, best}})
+    EXPECT_EQ(picture.Pixel(x0 + dx, y0 + dy), SimpleAlgorithmColors[index]) << dx << "," << dy;
+  EXPECT_TRUE(IsBlack(picture, x0 - 1, y0 - 1));  // the outline stays
+
+  // Everything else is the plain picture: the decided cell, the frame, the axes.
+  const TCanvas plain = PlainPicture(model);
+  for (int32_t y = 0; y < plain.Height(); ++y)
+    for (int32_t x = 0; x < plain.Width(); ++x) {
+      const bool cell = x >= kExportMapLeft + r.Left && x < kExportMapLeft + r.Right &&
+                        y >= kExportMapTop + r.Top && y < kExportMapTop + r.Bottom;
+      const bool note = y < kExportMapTop && x >= kTiesSwatchLeft;
+      if (!cell && !note) ASSERT_EQ(picture.Pixel(x, y), plain.Pixel(x, y)) << x << "," << y;
+    }
+
+  // The note: a striped swatch and its text beside it, in the free top margin.
+  const int32_t sx = kTiesSwatchLeft, sy = kTiesSwatchTop;
+  EXPECT_TRUE(IsBlack(picture, sx, sy));
+  EXPECT_TRUE(IsBlack(picture, sx + kTiesSwatchSize - 1, sy + kTiesSwatchSize - 1));
+  const TColor dark = picture.Pixel(sx + 1, sy + 1), light = picture.Pixel(sx + 4, sy + 1);
+  EXPECT_FALSE(dark == light);
+  EXPECT_FALSE(dark == kWhite);
+  EXPECT_EQ(picture.Pixel(sx + 7, sy + 1), dark);
+  TCanvas font(1, 1);
+  const int32_t h = font.TextHeight(kTiesNoteText);
+  const int32_t tx = sx + kTiesSwatchSize + 6;
+  EXPECT_TRUE(
+      TextAt(picture, tx, sy + (kTiesSwatchSize - h) / 2, kTiesNoteText, TFontFace::Sans, 8));
+  EXPECT_LE(tx + font.TextWidth(kTiesNoteText), picture.Width());
+  EXPECT_LE(sy + kTiesSwatchSize, kExportMapTop);
 }
 
 }  // namespace
