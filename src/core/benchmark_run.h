@@ -44,8 +44,10 @@ std::string RunSettingsProblem(TSearchKind kind, const TSettings& settings, int3
 // specified run.
 struct TRunSetup {
   TRunOptions Options;
-  std::vector<IRunSink*> Sinks;           // receive every batch, in this order
-  TCellStatistics* Statistics = nullptr;  // verdicts; the run makes its own when it needs one
+  std::vector<IRunSink*> Sinks;  // receive every batch, in this order
+  // Verdicts; fed before the other sinks (added to them when missing). The
+  // run makes its own when it needs one and none is given.
+  TCellStatistics* Statistics = nullptr;
   ICallProbe* Probe = nullptr;
 };
 
@@ -179,7 +181,9 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
     statistics = own_statistics.get();
   }
   std::vector<IRunSink*> sinks;
-  if (own_statistics) sinks.push_back(own_statistics.get());
+  if (statistics != nullptr &&
+      std::find(setup.Sinks.begin(), setup.Sinks.end(), statistics) == setup.Sinks.end())
+    sinks.push_back(statistics);
   sinks.insert(sinks.end(), setup.Sinks.begin(), setup.Sinks.end());
   TRunInfo info;
   info.Kind = Kind::Kind;
@@ -198,18 +202,22 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
 
   // Times every enabled algorithm once on c into row; returns the reference
   // list's hit count (-1 without hit checking).
-  auto measure_iteration = [&](int32_t m, int32_t sigma, int64_t iteration,
+  auto measure_iteration = [&](int32_t m, int32_t sigma, std::size_t iteration,
                                TTimeRow<Kind>& row) -> int64_t {
     TouchPages(c.Text);
     int reference_index = -1;
     reference.clear();
-    for (std::size_t k = 0; k < N; ++k) {
-      const std::size_t i =
-          o.Order == TAlgorithmOrder::Rotate ? (k + static_cast<std::size_t>(iteration)) % N : k;
-      if (!state.Enabled[i]) {
-        row[i] = 0;
-        continue;
-      }
+    std::array<std::size_t, N> order;
+    std::size_t enabled = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+      row[i] = 0;
+      if (state.Enabled[i]) order[enabled++] = i;
+    }
+    if (o.Order == TAlgorithmOrder::Rotate && enabled > 0)
+      std::rotate(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(iteration % enabled),
+                  order.begin() + static_cast<std::ptrdiff_t>(enabled));
+    for (std::size_t k = 0; k < enabled; ++k) {
+      const std::size_t i = order[k];
       THitList<Kind>* list = nullptr;
       if (check) {
         list = reference_index < 0 ? &reference : &current;
@@ -306,7 +314,8 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
       for (int32_t it = 0; it < s.Iterations; ++it) {
         source.Iteration(c, m, sigma);
         if (it == 0) warm_up();
-        hit_counts[static_cast<std::size_t>(it)] = measure_iteration(m, sigma, it, times[it]);
+        hit_counts[static_cast<std::size_t>(it)] =
+            measure_iteration(m, sigma, static_cast<std::size_t>(it), times[it]);
       }
 
       TTimeRow<Kind>& cell = state.Statistics(m, sigma);
@@ -347,7 +356,8 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
       const int32_t m = cell_state.M, sigma = cell_state.Sigma;
       source.ExtraIteration(c, m, sigma, cell_state.TextState);
       TTimeRow<Kind> row{};
-      const int64_t hits = measure_iteration(m, sigma, cell_state.Rows, row);
+      const int64_t hits =
+          measure_iteration(m, sigma, static_cast<std::size_t>(cell_state.Rows), row);
       TTimeRow<Kind>& cell = state.Statistics(m, sigma);
       for (std::size_t i = 0; i < N; ++i) {
         cell_state.Sums[i] += row[i];

@@ -39,10 +39,12 @@ std::vector<double> PairedRatios(std::span<const int64_t> rows, std::size_t n, i
   return ratios;
 }
 
-bool Beaten(const std::vector<double>& ratios, double alpha) {
+bool Beaten(const std::vector<double>& ratios, const TVerdictRule& rule) {
+  if (ratios.empty()) return false;
   const int wins =
       static_cast<int>(std::count_if(ratios.begin(), ratios.end(), [](double r) { return r > 1; }));
-  return !ratios.empty() && SignTestTail(static_cast<int>(ratios.size()), wins) <= alpha;
+  const double p = SignTestTail(static_cast<int>(ratios.size()), wins);
+  return p <= rule.Alpha || (p <= rule.LooseAlpha && Median(ratios) >= 1 + rule.LooseMargin);
 }
 
 bool WithinMargin(std::vector<double> ratios, double margin) {
@@ -72,7 +74,7 @@ TCellVerdict DecideCell(std::span<const int64_t> rows, std::size_t algorithms, i
   for (std::size_t a = 0; a < algorithms; ++a) {
     if (static_cast<int>(a) == best || !ran(a)) continue;
     const std::vector<double> ratios = PairedRatios(rows, algorithms, static_cast<int>(a), best);
-    if (Beaten(ratios, rule.Alpha)) continue;
+    if (Beaten(ratios, rule)) continue;
     verdict.TiedWith.push_back(static_cast<int>(a));
     all_equal = all_equal && WithinMargin(ratios, rule.Margin);
   }

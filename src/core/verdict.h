@@ -34,12 +34,16 @@ const char* VerdictName(TVerdict verdict);
 TVerdict VerdictFromName(const std::string& name);
 
 inline constexpr double kVerdictAlpha = 0.05;
+inline constexpr double kLooseAlpha = 0.20;
+inline constexpr double kLooseMargin = 0.05;
 inline constexpr double kEqualMargin = 0.02;
 inline constexpr double kEqualCoverage = 0.90;
 
 struct TVerdictRule {
   double Alpha = kVerdictAlpha;
-  double Margin = kEqualMargin;
+  double LooseAlpha = kLooseAlpha;
+  double LooseMargin = kLooseMargin;
+  double Margin = kEqualMargin;  // of "equal"
 };
 
 struct TCellVerdict {

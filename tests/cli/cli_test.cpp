@@ -58,9 +58,23 @@ TEST_F(Cli, RunWritesTheResultFileThatShowReadsBack) {
   EXPECT_NE(r.out.find("sigma   4 | "), std::string::npos);
   EXPECT_NE(r.out.find("Durchsuchter Text: 2 MiB; "), std::string::npos);
 
+  // The file keeps the means: the same grid and best algorithms, but no verdicts.
   r = Run({"show", dpl, "--csv"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, lines);
+  auto means = [](const std::string& csvText) {
+    std::istringstream in(csvText);
+    std::string out, line;
+    while (std::getline(in, line)) {
+      std::size_t at = 0;
+      for (int comma = 0; comma < 2 + 14 + 1 && at != std::string::npos; ++comma)
+        at = line.find(',', at + 1);
+      out += line.substr(0, at) + '\n';
+    }
+    return out;
+  };
+  EXPECT_EQ(means(r.out), means(lines));
+  EXPECT_NE(r.out.find(",undetermined,,\n"), std::string::npos) << r.out;
+  EXPECT_EQ(lines.find("undetermined"), std::string::npos) << lines;
 }
 
 TEST_F(Cli, RunOfOneCellMeasuresThatCellOnly) {

@@ -8,36 +8,10 @@
 #include "core/benchmark_run.h"
 #include "core/format.h"
 #include "core/runs.h"
+#include "scripted_host.h"
 
 namespace mb {
 namespace {
-
-class ScriptedHost : public IRunHost {
- public:
-  void CellFinished(int32_t m, int32_t sigma, int best) override {
-    cells.push_back({m, sigma, best});
-  }
-  bool ProcessEvents() override {
-    return cancel_after < 0 || static_cast<int>(cells.size()) < cancel_after;
-  }
-  void LogLine(std::string_view line) override { log.emplace_back(line); }
-  void Warning(std::string_view text) override { warnings.emplace_back(text); }
-  void Error(std::string_view text) override { errors.emplace_back(text); }
-  bool RealTime() override { return false; }
-  bool AutoSave() override { return auto_save; }
-  bool CheckHits() override { return check_hits; }
-  void Save(const std::string& name) override { saved.push_back(name); }
-
-  struct Cell {
-    int32_t m, sigma;
-    int best;
-  };
-  std::vector<Cell> cells;
-  std::vector<std::string> log, warnings, errors, saved;
-  int cancel_after = -1;
-  bool auto_save = true;
-  bool check_hits = true;
-};
 
 template <class Kind>
 TAlgorithmNames<Kind> Names() {

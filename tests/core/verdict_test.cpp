@@ -1,0 +1,157 @@
+// Statistics over samples and the verdict rule, on constructed sample sets.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "core/sample_stats.h"
+#include "core/verdict.h"
+
+namespace mb {
+namespace {
+
+TEST(SampleStats, SummaryOfSmallAndDegenerateSamples) {
+  struct Case {
+    std::vector<double> values;
+    double median, mad, mean, stddev;
+  };
+  const Case cases[] = {
+      {{}, 0, 0, 0, 0},
+      {{7}, 7, 0, 7, 0},
+      {{4, 1, 3, 2}, 2.5, kMadNormalScale * 1.0, 2.5, std::sqrt(5.0 / 3)},
+      {{5, 5, 5, 5, 100}, 5, 0, 24, std::sqrt(4 * 19.0 * 19 / 4 + 76.0 * 76 / 4)},
+  };
+  for (const Case& c : cases) {
+    const TSampleSummary s = Summarize(c.values);
+    EXPECT_EQ(s.Count, static_cast<int64_t>(c.values.size()));
+    EXPECT_DOUBLE_EQ(s.Median, c.median);
+    EXPECT_DOUBLE_EQ(s.Mad, c.mad);
+    EXPECT_DOUBLE_EQ(s.Mean, c.mean);
+    EXPECT_NEAR(s.StdDev, c.stddev, 1e-9);
+  }
+}
+
+TEST(SampleStats, SignTestAndMedianInterval) {
+  EXPECT_DOUBLE_EQ(SignTestTail(5, 5), 1.0 / 32);
+  EXPECT_DOUBLE_EQ(SignTestTail(5, 4), 6.0 / 32);
+  EXPECT_DOUBLE_EQ(SignTestTail(5, 0), 1.0);
+  EXPECT_NEAR(SignTestTail(20, 15), 0.0207, 1e-4);
+  EXPECT_NEAR(SignTestTail(2000, 1000), 0.5089, 1e-3);  // no overflow for large n
+  // [min, max] of 5 values covers the median with 1 - 2/32 = 93.75 %; of 4 only 87.5 %.
+  EXPECT_EQ(MedianIntervalRank(5, 0.90), 1);
+  EXPECT_EQ(MedianIntervalRank(4, 0.90), 0);
+  EXPECT_EQ(MedianIntervalRank(20, 0.90), 6);
+}
+
+// Rows of three algorithms; algorithm 1 disabled where noted.
+struct VerdictCase {
+  const char* what;
+  std::vector<int64_t> rows;  // 3 per iteration
+  int best;
+  TVerdict verdict;
+  std::vector<int> tied;
+};
+
+TEST(Verdict, ConstructedSampleSets) {
+  const VerdictCase cases[] = {
+      {"clear winner",
+       {100, 150, 300, 101, 149, 310, 99, 152, 290, 100, 151, 305, 102, 148, 300},
+       0,
+       TVerdict::Decided,
+       {}},
+      {"exact tie",
+       {100, 100, 300, 100, 100, 300, 100, 100, 300, 100, 100, 300, 100, 100, 300},
+       0,
+       TVerdict::Equal,
+       {1}},
+      {"noise-sized difference",
+       {100, 103, 300, 104, 100, 300, 100, 106, 300, 105, 100, 300, 100, 104, 300},
+       0,
+       TVerdict::Tie,
+       {1}},
+      // Algorithm 1 is the fastest in every iteration but one, where it took
+      // 30 times as long; by the mean algorithm 0 is best. The outlier must
+      // not make 0 the decided winner.
+      {"one outlier",
+       {100, 90, 300, 100, 3000, 300, 100, 91, 300, 100, 89, 300, 100, 90, 300},
+       0,
+       TVerdict::Tie,
+       {1}},
+      // Four clear wins of 20 % and one lost iteration: a lead that survives
+      // one disturbed iteration.
+      {"lead with one disturbed iteration",
+       {100, 120, 300, 100, 121, 300, 130, 119, 300, 100, 122, 300, 100, 120, 300},
+       0,
+       TVerdict::Decided,
+       {}},
+      {"four wins but only 2 % ahead",
+       {100, 102, 300, 100, 102, 300, 105, 102, 300, 100, 102, 300, 100, 102, 300},
+       0,
+       TVerdict::Tie,
+       {1}},
+      {"one sample cannot decide", {100, 200, 300}, 0, TVerdict::Tie, {1, 2}},
+      {"nothing ran", {0, 0, 0, 0, 0, 0}, 0, TVerdict::Undetermined, {}},
+      {"only the best ran", {100, 0, 0, 120, 0, 0}, 0, TVerdict::Decided, {}},
+  };
+  const bool enabled[3] = {true, true, true};
+  for (const VerdictCase& c : cases) {
+    const TCellVerdict v = DecideCell(c.rows, 3, c.best, enabled);
+    EXPECT_EQ(v.Verdict, c.verdict) << c.what << ": " << VerdictName(v.Verdict);
+    EXPECT_EQ(v.TiedWith, c.tied) << c.what;
+  }
+}
+
+TEST(Verdict, DisabledAlgorithmsDoNotCompete) {
+  // Algorithm 1 is 1 % faster than the best in every iteration: a tie while
+  // it competes, out of the verdict once disabled.
+  const std::vector<int64_t> rows = {100, 99,  300, 100, 99,  300, 100, 99,
+                                     300, 100, 99,  300, 100, 99,  300};
+  const bool all[3] = {true, true, true};
+  const bool without1[3] = {true, false, true};
+  EXPECT_EQ(DecideCell(rows, 3, 0, all).TiedWith, std::vector<int>{1});
+  const TCellVerdict v = DecideCell(rows, 3, 0, without1);
+  EXPECT_EQ(v.Verdict, TVerdict::Decided);
+  EXPECT_TRUE(v.TiedWith.empty());
+}
+
+TEST(Verdict, NamesRoundTrip) {
+  for (TVerdict v : {TVerdict::Undetermined, TVerdict::Decided, TVerdict::Tie, TVerdict::Equal})
+    EXPECT_EQ(VerdictFromName(VerdictName(v)), v);
+  EXPECT_EQ(VerdictFromName("bogus"), TVerdict::Undetermined);
+}
+
+// The rule's false-decision rate: two algorithms of the same speed with
+// independent noise, the best chosen by the mean as the run does. A decided
+// cell is a false decision. The rate must stay near the sign test's 2 * 1/32
+// (selection doubles it) for 5 iterations, and the margin clause must not add
+// to it for noise of a few per cent.
+TEST(Verdict, FalseDecisionRateOfEqualAlgorithms) {
+  std::mt19937_64 random(20261216);
+  const bool enabled[2] = {true, true};
+  for (double noise : {0.01, 0.03}) {
+    for (int iterations : {5, 10, 20}) {
+      std::lognormal_distribution<double> sample(std::log(100000.0), noise);
+      int decided = 0;
+      constexpr int kTrials = 20000;
+      std::vector<int64_t> rows(static_cast<std::size_t>(2 * iterations));
+      for (int trial = 0; trial < kTrials; ++trial) {
+        double sum0 = 0, sum1 = 0;
+        for (int i = 0; i < iterations; ++i) {
+          rows[2 * i] = static_cast<int64_t>(sample(random));
+          rows[2 * i + 1] = static_cast<int64_t>(sample(random));
+          sum0 += static_cast<double>(rows[2 * i]);
+          sum1 += static_cast<double>(rows[2 * i + 1]);
+        }
+        const int best = sum1 < sum0 ? 1 : 0;
+        decided += DecideCell(rows, 2, best, enabled).Verdict == TVerdict::Decided;
+      }
+      const double rate = static_cast<double>(decided) / kTrials;
+      EXPECT_LT(rate, 2 * kVerdictAlpha + 0.01) << "noise " << noise << ", n " << iterations;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mb
