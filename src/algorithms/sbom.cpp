@@ -15,6 +15,10 @@
 // full read or a failure on the window's first character the window moves by
 // one.
 //
+// Layout: the oracle is built on the trie's nodes and then copied into one
+// flat array (TFlatTrie), columns only for the bytes of the words, so a step
+// is one load from a small table and no pointer is followed.
+//
 // Cost: the oracle has the trie's nodes, at most P * MinLength + 1 for P
 // patterns, built in O(256 P MinLength); the search is O(n * longest pattern)
 // in the worst case.
@@ -22,11 +26,146 @@
 #include "algorithms/sbom.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <vector>
 
 #include "automata/multi_oracle.h"
 
 namespace mb {
+namespace {
+
+// The prefix table reads up to this many characters and has at most this
+// many entries (2 bytes each, so it stays in the first-level cache).
+constexpr int32_t kMaxPrefixDepth = 6;
+constexpr int64_t kPrefixCells = 16384;
+
+// The patterns listed at index in outputs that occur at the 0-based text
+// position w.
+[[gnu::noinline]] void Verify(const unsigned char* t, int64_t n, int64_t w, const int32_t* list,
+                              const TPatternList& patterns, TMultiHitList* hits) {
+  const int32_t count = list[0];
+  for (int32_t k = 1; k <= count; ++k) {
+    const int32_t index = list[k];
+    const std::string& pattern = patterns[static_cast<std::size_t>(index)];
+    const auto length = static_cast<int64_t>(pattern.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(pattern.data());
+    const int64_t limit = std::min(length, n - w);
+    int64_t j = 0;
+    while (j < limit && p[j] == t[w + j]) ++j;
+    if (j == length && hits != nullptr) hits->push_back({index, static_cast<int32_t>(w + 1)});
+  }
+}
+
+// Reads the window at w from its character i (1-based within the window)
+// leftwards, starting at node, and returns the next window: the spec's step
+// after a failure, a full read or a failure on the first character.
+inline int64_t FinishWindow(const unsigned char* t, int64_t n, int64_t w, int64_t i, int32_t node,
+                            const TFlatTrie& flat, const TPatternList& patterns,
+                            TMultiHitList* hits) {
+  const int32_t* const rows = flat.Rows.data();
+  while (i >= 1 && node != TFlatTrie::kNone) {
+    node = rows[node + flat.Column[t[w + i - 1]]];
+    --i;
+  }
+  if (i > 0) return w + i;
+  if (node != TFlatTrie::kNone && rows[node + flat.OutputSlot()] != TFlatTrie::kNone)
+    Verify(t, n, w, flat.Outputs.data() + rows[node + flat.OutputSlot()], patterns, hits);
+  return w + 1;
+}
+
+// Makes the values exist in registers at this point.
+inline void Materialise(int64_t& a, int64_t& b, int64_t& c) {
+#if defined(__GNUC__)
+  asm("" : "+r"(a), "+r"(b), "+r"(c));
+#else
+  (void)a, (void)b, (void)c;
+#endif
+}
+
+// The first D steps of every window from one table: for the window's last D
+// characters, the window's shift when the oracle fails on the k-th of them
+// (MinLength - k, or 1 where that is the window's first character), or 0 and
+// the node reached after all D. Then, as the shift is mostly the same value
+// S, the entries of the windows at w, w + S, w + 2S and w + 3S are loaded
+// together and the next window picked with conditional moves; a 0 ends the
+// run there, and that window is read on in the next round. The windows
+// visited and the characters that decide them are the same as one window at
+// a time.
+template <int D>
+[[gnu::noinline]] void ScanWithPrefixTable(const unsigned char* t, int64_t n, int32_t minLength,
+                                           const TFlatTrie& flat, const TPatternList& patterns,
+                                           TMultiHitList* hits) {
+  const int32_t width = flat.Width;
+  std::array<std::array<int32_t, 256>, D> digit{};  // column times width^(k - 1)
+  int32_t cells = 1;
+  for (int k = 0; k < D; ++k) {
+    for (int c = 0; c < 256; ++c) digit[k][static_cast<std::size_t>(c)] = flat.Column[c] * cells;
+    cells *= width;
+  }
+  std::vector<uint16_t> prefixShifts(static_cast<std::size_t>(cells));
+  std::vector<int32_t> prefixNodes(static_cast<std::size_t>(cells), TFlatTrie::kNone);
+  std::vector<int32_t> frequency(static_cast<std::size_t>(minLength), 0);
+  for (int32_t cell = 0; cell < cells; ++cell) {
+    int32_t node = 0;
+    int32_t shift = 0;
+    for (int32_t k = 1, rest = cell; k <= D; ++k, rest /= width) {
+      node = flat.Rows[static_cast<std::size_t>(node + rest % width)];
+      if (node == TFlatTrie::kNone) {
+        shift = std::max(minLength - k, 1);
+        break;
+      }
+    }
+    prefixShifts[static_cast<std::size_t>(cell)] = static_cast<uint16_t>(shift);
+    prefixNodes[static_cast<std::size_t>(cell)] = node;
+    ++frequency[static_cast<std::size_t>(shift)];
+  }
+  frequency[0] = 0;
+  const int64_t step = std::max_element(frequency.begin(), frequency.end()) - frequency.begin();
+  const uint16_t* const shifts = prefixShifts.data();
+  auto cellAt = [&](int64_t at) {
+    const unsigned char* last = t + at + minLength - 1;
+    int32_t cell = 0;
+    for (int k = 0; k < D; ++k) cell += digit[k][last[-k]];
+    return cell;
+  };
+  auto shiftAt = [&](int64_t at) -> int64_t { return shifts[cellAt(at)]; };
+
+  int64_t w = 0;
+  while (w + 3 * step <= n - minLength) {
+    const int64_t s1 = shiftAt(w);
+    if (s1 == 0) {
+      const int32_t node = prefixNodes[static_cast<std::size_t>(cellAt(w))];
+      w = FinishWindow(t, n, w, minLength - D, node, flat, patterns, hits);
+      continue;
+    }
+    int64_t s2 = shiftAt(w + step);
+    int64_t s3 = shiftAt(w + 2 * step);
+    int64_t s4 = shiftAt(w + 3 * step);
+    Materialise(s2, s3, s4);
+    int64_t d = 3 * step + s4;
+    d = s3 == step ? d : 2 * step + s3;
+    d = s2 == step ? d : step + s2;
+    d = s1 == step ? d : s1;
+    w += d;
+  }
+  while (w <= n - minLength) w = FinishWindow(t, n, w, minLength, 0, flat, patterns, hits);
+}
+
+// The deepest prefix table of at most kPrefixCells entries and at most
+// MinLength characters, or 0 where not even two characters fit.
+int32_t PrefixDepth(int32_t width, int32_t minLength) {
+  if (minLength - 1 > UINT16_MAX) return 0;
+  int32_t depth = 0;
+  int64_t cells = 1;
+  while (depth < kMaxPrefixDepth && depth < minLength && cells * width <= kPrefixCells) {
+    cells *= width;
+    ++depth;
+  }
+  return depth >= 2 ? depth : 0;
+}
+
+}  // namespace
 
 bool SBOMSearch(std::string_view text, const TPatternList& patterns, TMultiHitList* hits) {
   int32_t minLength = INT32_MAX;
@@ -36,38 +175,37 @@ bool SBOMSearch(std::string_view text, const TPatternList& patterns, TMultiHitLi
   words.reserve(patterns.size());
   for (const std::string& p : patterns)
     words.emplace_back(std::make_reverse_iterator(p.begin() + minLength), p.rend());
-  TMultiOracle oracle;
-  oracle.BuildOracle(words);
+  TFlatTrie flat;
+  {
+    TMultiOracle oracle;
+    oracle.BuildOracle(words);
+    FlattenTrie(oracle, words, flat);
+  }
   words = {};
 
-  const TNode* const root = oracle.Root.get();
   const auto* t = reinterpret_cast<const unsigned char*>(text.data());
   const auto n = static_cast<int64_t>(text.size());
-  int64_t w = 0;  // the window covers the 1-based positions w + 1 .. w + minLength
-  while (w <= n - minLength) {
-    const TNode* node = root;
-    int64_t i = minLength;
-    while (i >= 1 && node != nullptr) {
-      node = node->Transitions[t[w + i - 1]];
-      --i;
-    }
-    if (i > 0) {
-      w += i;
-      continue;
-    }
-    if (node != nullptr && node->Outputs != nullptr) {
-      for (const int32_t index : *node->Outputs) {
-        const std::string& pattern = patterns[static_cast<std::size_t>(index)];
-        const auto length = static_cast<int64_t>(pattern.size());
-        const auto* p = reinterpret_cast<const unsigned char*>(pattern.data());
-        const int64_t limit = std::min(length, n - w);
-        int64_t j = 0;
-        while (j < limit && p[j] == t[w + j]) ++j;
-        if (j == length && hits != nullptr) hits->push_back({index, static_cast<int32_t>(w + 1)});
-      }
-    }
-    ++w;
+  switch (PrefixDepth(flat.Width, minLength)) {
+    case 2:
+      ScanWithPrefixTable<2>(t, n, minLength, flat, patterns, hits);
+      return true;
+    case 3:
+      ScanWithPrefixTable<3>(t, n, minLength, flat, patterns, hits);
+      return true;
+    case 4:
+      ScanWithPrefixTable<4>(t, n, minLength, flat, patterns, hits);
+      return true;
+    case 5:
+      ScanWithPrefixTable<5>(t, n, minLength, flat, patterns, hits);
+      return true;
+    case 6:
+      ScanWithPrefixTable<6>(t, n, minLength, flat, patterns, hits);
+      return true;
+    default:
+      break;
   }
+  int64_t w = 0;  // the window covers the 1-based positions w + 1 .. w + minLength
+  while (w <= n - minLength) w = FinishWindow(t, n, w, minLength, 0, flat, patterns, hits);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "automata/trie.h"
 
 #include <cstddef>
+#include <stdexcept>
 #include <string_view>
 
 namespace mb {
@@ -100,6 +101,49 @@ void TTrie::DumpNodes(std::string& text, TDumpStyle style) const {
       text += "\r\n";
     }
   }
+}
+
+void FlattenTrie(const TTrie& trie, const std::vector<std::string>& words, TFlatTrie& flat) {
+  std::array<bool, 256> used{};
+  for (const std::string& w : words)
+    for (const char c : w) used[static_cast<unsigned char>(c)] = true;
+  std::array<uint8_t, 256> bytes{};  // the byte of each column; column 0 an unused one
+  int32_t width = 1;
+  bool spare = false;
+  for (int c = 0; c < 256; ++c) {
+    if (used[c]) {
+      flat.Column[c] = width;
+      bytes[width++] = static_cast<uint8_t>(c);
+    } else {
+      flat.Column[c] = 0;
+      if (!spare) bytes[0] = static_cast<uint8_t>(c);
+      spare = true;
+    }
+  }
+  flat.Width = width;
+  flat.Stride = width + 3;
+  const auto nodes = static_cast<std::size_t>(trie.NodeCount) + 1;
+  if (nodes > static_cast<std::size_t>(INT32_MAX / flat.Stride))
+    throw std::length_error("the automaton is too large for 32-bit row offsets");
+  flat.Rows.assign(nodes * static_cast<std::size_t>(flat.Stride), TFlatTrie::kNone);
+  flat.Outputs.clear();
+
+  auto offset = [&flat](const TNode* node) {
+    return node == nullptr ? TFlatTrie::kNone : node->Number * flat.Stride;
+  };
+  auto copy = [&](const TNode* node) {
+    int32_t* const row = flat.Rows.data() + offset(node);
+    for (int32_t k = spare ? 0 : 1; k < width; ++k) row[k] = offset(node->Transitions[bytes[k]]);
+    if (node->Terminal) {
+      row[flat.OutputSlot()] = static_cast<int32_t>(flat.Outputs.size());
+      flat.Outputs.push_back(static_cast<int32_t>(node->Outputs->size()));
+      flat.Outputs.insert(flat.Outputs.end(), node->Outputs->begin(), node->Outputs->end());
+    }
+    row[flat.LinkSlot()] = offset(node->SuffixLink);
+    row[flat.ShiftSlot()] = node->Shift1;
+  };
+  copy(trie.Root.get());
+  for (const TNode* node : trie.Nodes) copy(node);
 }
 
 }  // namespace mb

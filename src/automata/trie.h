@@ -9,6 +9,7 @@
 // own arena (TNodeList), reserved once for the upper bound N and released in
 // one step with the structure.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,5 +55,31 @@ class TTrie {
   // Appends the edge, end and output lines of the root and every node.
   void DumpNodes(std::string& text, TDumpStyle style) const;
 };
+
+// A built trie or automaton copied into one flat array for the searches. The
+// bytes that occur in the words it was built from get the columns 1, 2, ... in
+// ascending order; every other byte shares column 0. Node k (its Number) owns
+// the row at k * Stride: Width edge columns (the target's row offset, or kNone),
+// then the offset of its output list in Outputs (kNone for none), its suffix
+// link's row offset (kNone for none) and its Shift1. An output list is its
+// length followed by the pattern numbers in the node's order. The edges of
+// column 0 are those of the node on the first byte that no word holds.
+struct TFlatTrie {
+  static constexpr int32_t kNone = -1;
+
+  int32_t Width = 0;
+  int32_t Stride = 0;
+  std::array<int32_t, 256> Column{};
+  std::vector<int32_t> Rows;
+  std::vector<int32_t> Outputs;
+
+  // Slots after a row's edges.
+  int32_t OutputSlot() const { return Width; }
+  int32_t LinkSlot() const { return Width + 1; }
+  int32_t ShiftSlot() const { return Width + 2; }
+};
+
+// Fills flat from trie, whose nodes were built from words.
+void FlattenTrie(const TTrie& trie, const std::vector<std::string>& words, TFlatTrie& flat);
 
 }  // namespace mb
