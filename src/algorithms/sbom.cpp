@@ -30,6 +30,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "algorithms/multi_skip.h"
 #include "automata/multi_oracle.h"
 
 namespace mb {
@@ -74,24 +75,12 @@ inline int64_t FinishWindow(const unsigned char* t, int64_t n, int64_t w, int64_
   return w + 1;
 }
 
-// Makes the values exist in registers at this point.
-inline void Materialise(int64_t& a, int64_t& b, int64_t& c) {
-#if defined(__GNUC__)
-  asm("" : "+r"(a), "+r"(b), "+r"(c));
-#else
-  (void)a, (void)b, (void)c;
-#endif
-}
-
 // The first D steps of every window from one table: for the window's last D
 // characters, the window's shift when the oracle fails on the k-th of them
 // (MinLength - k, or 1 where that is the window's first character), or 0 and
-// the node reached after all D. Then, as the shift is mostly the same value
-// S, the entries of the windows at w, w + S, w + 2S and w + 3S are loaded
-// together and the next window picked with conditional moves; a 0 ends the
-// run there, and that window is read on in the next round. The windows
-// visited and the characters that decide them are the same as one window at
-// a time.
+// the node reached after all D. The skip loop (SkipFourWindows) takes the
+// most frequent shift of the table as its step; a 0 has the window read on
+// from that node.
 template <int D>
 [[gnu::noinline]] void ScanWithPrefixTable(const unsigned char* t, int64_t n, int32_t minLength,
                                            const TFlatTrie& flat, const TPatternList& patterns,
@@ -131,24 +120,10 @@ template <int D>
   };
   auto shiftAt = [&](int64_t at) -> int64_t { return shifts[cellAt(at)]; };
 
-  int64_t w = 0;
-  while (w + 3 * step <= n - minLength) {
-    const int64_t s1 = shiftAt(w);
-    if (s1 == 0) {
-      const int32_t node = prefixNodes[static_cast<std::size_t>(cellAt(w))];
-      w = FinishWindow(t, n, w, minLength - D, node, flat, patterns, hits);
-      continue;
-    }
-    int64_t s2 = shiftAt(w + step);
-    int64_t s3 = shiftAt(w + 2 * step);
-    int64_t s4 = shiftAt(w + 3 * step);
-    Materialise(s2, s3, s4);
-    int64_t d = 3 * step + s4;
-    d = s3 == step ? d : 2 * step + s3;
-    d = s2 == step ? d : step + s2;
-    d = s1 == step ? d : s1;
-    w += d;
-  }
+  int64_t w = SkipFourWindows(0, n - minLength, step, shiftAt, [&](int64_t at) {
+    const int32_t node = prefixNodes[static_cast<std::size_t>(cellAt(at))];
+    return FinishWindow(t, n, at, minLength - D, node, flat, patterns, hits);
+  });
   while (w <= n - minLength) w = FinishWindow(t, n, w, minLength, 0, flat, patterns, hits);
 }
 
@@ -185,24 +160,20 @@ bool SBOMSearch(std::string_view text, const TPatternList& patterns, TMultiHitLi
 
   const auto* t = reinterpret_cast<const unsigned char*>(text.data());
   const auto n = static_cast<int64_t>(text.size());
-  switch (PrefixDepth(flat.Width, minLength)) {
-    case 2:
-      ScanWithPrefixTable<2>(t, n, minLength, flat, patterns, hits);
-      return true;
-    case 3:
-      ScanWithPrefixTable<3>(t, n, minLength, flat, patterns, hits);
-      return true;
-    case 4:
-      ScanWithPrefixTable<4>(t, n, minLength, flat, patterns, hits);
-      return true;
-    case 5:
-      ScanWithPrefixTable<5>(t, n, minLength, flat, patterns, hits);
-      return true;
-    case 6:
-      ScanWithPrefixTable<6>(t, n, minLength, flat, patterns, hits);
-      return true;
-    default:
-      break;
+  using TScan = void (*)(const unsigned char*, int64_t, int32_t, const TFlatTrie&,
+                         const TPatternList&, TMultiHitList*);
+  constexpr TScan kScans[kMaxPrefixDepth + 1] = {
+      nullptr,
+      nullptr,
+      ScanWithPrefixTable<2>,
+      ScanWithPrefixTable<3>,
+      ScanWithPrefixTable<4>,
+      ScanWithPrefixTable<5>,
+      ScanWithPrefixTable<6>,
+  };
+  if (const int32_t depth = PrefixDepth(flat.Width, minLength); depth > 0) {
+    kScans[depth](t, n, minLength, flat, patterns, hits);
+    return true;
   }
   int64_t w = 0;  // the window covers the 1-based positions w + 1 .. w + minLength
   while (w <= n - minLength) w = FinishWindow(t, n, w, minLength, 0, flat, patterns, hits);

@@ -23,10 +23,10 @@
 // list order.
 //
 // Search loop: a window's shift is often the largest one, M = MinLength - B +
-// 1 (on texts over larger alphabets most are), so the loop loads the shifts
-// of the windows at e, e + M, e + 2M and e + 3M at once and picks the next
-// window with conditional moves: one table round trip for up to four windows,
-// and no branch on the shift's value. The windows visited are the same.
+// 1 (on texts over larger alphabets most are), so the skip loop loads the
+// shifts of the windows at e, e + M, e + 2M and e + 3M at once and picks the
+// next window with conditional moves (SkipFourWindows): one table round trip
+// for up to four windows, and no branch on the shift's value.
 //
 // Cost: O(size of the tables + total length) to build, O(n * longest pattern)
 // in the worst case to search, moving by up to MinLength - B + 1 per window.
@@ -39,6 +39,8 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include "algorithms/multi_skip.h"
 
 namespace mb {
 namespace {
@@ -102,15 +104,6 @@ template <int B, typename TShift>
   }
 }
 
-// Makes the values exist in registers at this point.
-inline void Materialise(int64_t& a, int64_t& b, int64_t& c) {
-#if defined(__GNUC__)
-  asm("" : "+r"(a), "+r"(b), "+r"(c));
-#else
-  (void)a, (void)b, (void)c;
-#endif
-}
-
 template <int B, typename TShift>
 [[gnu::noinline]] void Scan(std::string_view text, const TPatternList& patterns, int32_t minLength,
                             const TTables<TShift>& tables, TMultiHitList* hits) {
@@ -121,28 +114,10 @@ template <int B, typename TShift>
   const int64_t step = maxShift;
   auto shiftAt = [&](int64_t end) -> int64_t { return shifts[BlockIndex<B>(t + end - 1)]; };
   int64_t e = minLength;  // text position (1-based) of the window's right end
-  // Four windows at a time: the shifts at e, e + M, e + 2M and e + 3M (M the
-  // largest shift) are loaded together, and the next window is the first of
-  // them not reached by largest shifts alone, plus its shift. A shift of 0
-  // ends the run there, and that window is verified in the next round.
-  while (e + 3 * step <= n) {
-    const int64_t s1 = shiftAt(e);
-    if (s1 == 0) {
-      Verify<B>(t, e, BlockIndex<B>(t + e - 1), patterns, minLength, tables, hits);
-      ++e;
-      continue;
-    }
-    int64_t s2 = shiftAt(e + step);
-    int64_t s3 = shiftAt(e + 2 * step);
-    int64_t s4 = shiftAt(e + 3 * step);
-    // Loaded whatever the outcome, so the compiler selects instead of branching.
-    Materialise(s2, s3, s4);
-    int64_t d = 3 * step + s4;
-    d = s3 == step ? d : 2 * step + s3;
-    d = s2 == step ? d : step + s2;
-    d = s1 == step ? d : s1;
-    e += d;
-  }
+  e = SkipFourWindows(e, n, step, shiftAt, [&](int64_t at) {
+    Verify<B>(t, at, BlockIndex<B>(t + at - 1), patterns, minLength, tables, hits);
+    return at + 1;
+  });
   while (e <= n) {
     const int64_t shift = shiftAt(e);
     if (shift > 0) {
