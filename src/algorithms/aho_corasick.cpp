@@ -10,6 +10,10 @@
 // count (O(n + hits)). "Advanced AC" also fills every missing edge (another
 // O(256 N) at build time) and then makes exactly one table access per text
 // character.
+//
+// Layout: the automaton is built on the trie's nodes and then copied into one
+// flat array (TFlatTrie), columns only for the bytes of the patterns, so a
+// step is one load from a small table and no pointer is followed.
 
 #include "algorithms/aho_corasick.h"
 
@@ -20,42 +24,76 @@
 namespace mb {
 namespace {
 
-void Report(const TNode* node, int64_t end, const TPatternList& patterns, TMultiHitList* hits) {
-  for (const int32_t index : *node->Outputs) {
+// The patterns of the output list at list that end at the 1-based text position end.
+[[gnu::noinline]] void Report(const int32_t* list, int64_t end, const TPatternList& patterns,
+                              TMultiHitList* hits) {
+  const int32_t count = list[0];
+  for (int32_t k = 1; k <= count; ++k) {
+    const int32_t index = list[k];
     const auto length = static_cast<int64_t>(patterns[static_cast<std::size_t>(index)].size());
     hits->push_back({index, static_cast<int32_t>(end - length + 1)});
+  }
+}
+
+// Walks the text through flat: Step(node, column) gives the node after a
+// character; every node with an output list reports it.
+template <typename TStep>
+void Walk(std::string_view text, const TPatternList& patterns, const TFlatTrie& flat, TStep step,
+          TMultiHitList* hits) {
+  const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+  const auto n = static_cast<int64_t>(text.size());
+  const int32_t* const rows = flat.Rows.data();
+  const int32_t* const column = flat.Column.data();
+  const int32_t outputSlot = flat.OutputSlot();
+  int32_t node = 0;  // the root's row
+  if (hits == nullptr) {
+    for (int64_t i = 0; i < n; ++i) node = step(node, column[t[i]]);
+#if defined(__GNUC__)
+    // The walk has no result without a list; this keeps it from being dropped.
+    asm volatile("" : : "r"(node));
+#endif
+    return;
+  }
+  for (int64_t i = 0; i < n; ++i) {
+    node = step(node, column[t[i]]);
+    if (rows[node + outputSlot] != TFlatTrie::kNone)
+      Report(flat.Outputs.data() + rows[node + outputSlot], i + 1, patterns, hits);
   }
 }
 
 }  // namespace
 
 bool AhoCorasickSearch(std::string_view text, const TPatternList& patterns, TMultiHitList* hits) {
-  TAhoTrie trie;
-  trie.BuildFailureLinks(patterns);
-  const auto* t = reinterpret_cast<const unsigned char*>(text.data());
-  const auto n = static_cast<int64_t>(text.size());
-  const TNode* node = trie.Root.get();
-  for (int64_t i = 0; i < n; ++i) {
-    const unsigned char c = t[i];
-    // The root has every edge, so the fall-back ends there at the latest.
-    while (node->Transitions[c] == nullptr) node = node->SuffixLink;
-    node = node->Transitions[c];
-    if (node->Terminal && hits != nullptr) Report(node, i + 1, patterns, hits);
+  TFlatTrie flat;
+  {
+    TAhoTrie trie;
+    trie.BuildFailureLinks(patterns);
+    FlattenTrie(trie, patterns, flat);
   }
+  const int32_t* const rows = flat.Rows.data();
+  const int32_t linkSlot = flat.LinkSlot();
+  // The root has every edge, so the fall-back ends there at the latest.
+  Walk(
+      text, patterns, flat,
+      [rows, linkSlot](int32_t node, int32_t c) {
+        while (rows[node + c] == TFlatTrie::kNone) node = rows[node + linkSlot];
+        return rows[node + c];
+      },
+      hits);
   return true;
 }
 
 bool AdvancedAhoCorasickSearch(std::string_view text, const TPatternList& patterns,
                                TMultiHitList* hits) {
-  TAhoTrie trie;
-  trie.BuildFullAutomaton(patterns);
-  const auto* t = reinterpret_cast<const unsigned char*>(text.data());
-  const auto n = static_cast<int64_t>(text.size());
-  const TNode* node = trie.Root.get();
-  for (int64_t i = 0; i < n; ++i) {
-    node = node->Transitions[t[i]];
-    if (node->Terminal && hits != nullptr) Report(node, i + 1, patterns, hits);
+  TFlatTrie flat;
+  {
+    TAhoTrie trie;
+    trie.BuildFullAutomaton(patterns);
+    FlattenTrie(trie, patterns, flat);
   }
+  const int32_t* const rows = flat.Rows.data();
+  Walk(
+      text, patterns, flat, [rows](int32_t node, int32_t c) { return rows[node + c]; }, hits);
   return true;
 }
 
