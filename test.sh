@@ -26,8 +26,8 @@ echo "== Fuzz targets (libFuzzer with address + undefined), ${fuzz_seconds:=60} 
 # A crash or a disagreement stops the run; the input that caused it is left in
 # build-fuzz/artifacts/ and belongs, once mended, in fuzz/regressions/TARGET/.
 if command -v clang++ >/dev/null; then
-  fuzz_targets=(result_file_fuzz detail_file_fuzz exact_differential_fuzz multi_differential_fuzz
-                approx_differential_fuzz)
+  fuzz_targets=(result_file_fuzz detail_file_fuzz json_result_fuzz exact_differential_fuzz
+                multi_differential_fuzz approx_differential_fuzz)
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DMATCHBENCH_FUZZ=ON -DMATCHBENCH_TESTS=OFF -DMATCHBENCH_BENCHMARKS=OFF
   cmake --build build-fuzz -j "$jobs" --target "${fuzz_targets[@]}"

@@ -427,16 +427,33 @@ class TJsonInput {
     } else if (c == '"') {
       in_string_ = true;
       token_ = 0;
-    } else if (std::strchr("{}[],: \t\r\n", c) != nullptr) {
+    } else if (Separates(c)) {
       token_ = 0;
     } else if (++token_ > kMaxToken) {
       problem_ = "a number or word is longer than 64 KiB";
     }
   }
   const std::string& Problem() const { return problem_; }
-  int64_t Offset() const { return total_; }
 
  private:
+  static bool Separates(char c) {
+    switch (c) {
+      case '{':
+      case '}':
+      case '[':
+      case ']':
+      case ',':
+      case ':':
+      case ' ':
+      case '\t':
+      case '\r':
+      case '\n':
+        return true;
+      default:
+        return false;
+    }
+  }
+
   void Refill() {
     if (fd_ < 0) return;
     for (;;) {
@@ -820,7 +837,7 @@ class TResultSax : public nlohmann::json_sax<TJson> {
     const TJson* real_time = Field(e, "real_time");
     if (!unit || *unit != "ns") return "the benchmark " + Quote(base) + " is not timed in ns";
     if (!real_time || !real_time->is_number() || real_time->get<double>() < 0)
-      return "the benchmark " + Quote(base) + " has no real_time";
+      return "the benchmark " + Quote(base) + " has no real_time of 0 or more";
     if (*run_type == "iteration") {
       if (*name != base)
         return "the sample's name " + Quote(name->get<std::string>()) +
