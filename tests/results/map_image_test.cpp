@@ -117,33 +117,35 @@ TEST(MapImage, TiedColorsNeedATieAmongEnabledAlgorithmsHoldingTheShownBest) {
   const std::span<const TColor> table = colors, short_table(colors, 3);
   struct Case {
     const char* name;
-    TCellOutcome outcome;
+    TVerdict verdict;
+    int best;
+    std::vector<int> tiedWith;
     int shownBest;
     std::span<const bool> enabled;
     std::span<const TColor> colors;
     std::vector<TColor> want;
   };
-  const Case cases[] = {
-      {"tie", {TVerdict::Tie, 1, {0, 3}}, 1, all, table, {colors[1], colors[0], colors[3]}},
-      {"equal", {TVerdict::Equal, 2, {1}}, 2, all, table, {colors[2], colors[1]}},
-      {"decided", {TVerdict::Decided, 1, {}}, 1, all, table, {}},
-      {"undetermined", {TVerdict::Undetermined, 1, {2}}, 1, all, table, {}},
-      {"tie without partners", {TVerdict::Tie, 1, {}}, 1, all, table, {}},
+  const std::vector<Case> cases = {
+      {"tie", TVerdict::Tie, 1, {0, 3}, 1, all, table, {colors[1], colors[0], colors[3]}},
+      {"equal", TVerdict::Equal, 2, {1}, 2, all, table, {colors[2], colors[1]}},
+      {"decided", TVerdict::Decided, 1, {}, 1, all, table, {}},
+      {"undetermined", TVerdict::Undetermined, 1, {2}, 1, all, table, {}},
+      {"tie without partners", TVerdict::Tie, 1, {}, 1, all, table, {}},
       // The legend switched the verdict's best off: the shown best leads, if it was tied.
-      {"shown best was tied",
-       {TVerdict::Tie, 2, {0, 1}},
-       1,
-       without2,
-       table,
-       {colors[1], colors[0]}},
-      {"shown best was not tied", {TVerdict::Tie, 2, {0}}, 1, without2, table, {}},
-      {"partner switched off", {TVerdict::Tie, 1, {2}}, 1, without2, table, {}},
+      {"shown best was tied", TVerdict::Tie, 2, {0, 1}, 1, without2, table, {colors[1], colors[0]}},
+      {"shown best was not tied", TVerdict::Tie, 2, {0}, 1, without2, table, {}},
+      {"partner switched off", TVerdict::Tie, 1, {2}, 1, without2, table, {}},
       // An index beyond the enabled flags is off; one beyond the colours shows white.
-      {"beyond the flags", {TVerdict::Tie, 0, {3, 7}}, 0, all, table, {colors[0], colors[3]}},
-      {"beyond the colours", {TVerdict::Tie, 0, {3}}, 0, all, short_table, {colors[0], kWhite}},
+      {"beyond the flags", TVerdict::Tie, 0, {3, 7}, 0, all, table, {colors[0], colors[3]}},
+      {"beyond the colours", TVerdict::Tie, 0, {3}, 0, all, short_table, {colors[0], kWhite}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(TiedColors(c.outcome, c.shownBest, c.enabled, c.colors), c.want) << c.name;
+  for (const Case& c : cases) {
+    TCellOutcome outcome;
+    outcome.Verdict = c.verdict;
+    outcome.Best = c.best;
+    outcome.TiedWith = c.tiedWith;
+    EXPECT_EQ(TiedColors(outcome, c.shownBest, c.enabled, c.colors), c.want) << c.name;
+  }
 }
 
 TEST(MapImage, TiedCellsAreStripedDiagonallyFromTheBestsColourAtTheTopLeft) {
@@ -205,8 +207,9 @@ TEST(MapImage, TiedCellsAreStripedDiagonallyFromTheBestsColourAtTheTopLeft) {
       }
     EXPECT_EQ(outside, 0);
     EXPECT_EQ(black, c.outlined ? 4 * (c.cell - 1) : 0);
-    if (c.cell >= kMapStripeMinCell)
+    if (c.cell >= kMapStripeMinCell) {
       for (int i = 0; i < 3; ++i) EXPECT_GT(seen[i], 0) << i;
+    }
   }
 }
 
@@ -228,7 +231,9 @@ TEST(MapImage, PaintTiedCellsStripesTiedCellsOnlyAndFollowsTheLegend) {
   for (int32_t y = 0; y < plain.Height(); ++y)
     for (int32_t x = 0; x < plain.Width(); ++x) {
       const bool in = x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
-      if (!in) ASSERT_EQ(tied.Pixel(x, y), plain.Pixel(x, y)) << x << "," << y;
+      if (!in) {
+        ASSERT_EQ(tied.Pixel(x, y), plain.Pixel(x, y)) << x << "," << y;
+      }
     }
 
   // With the tied partner switched off the cell is plain again.

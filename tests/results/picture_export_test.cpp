@@ -228,7 +228,9 @@ TEST_F(PictureExportFile, TiedCellsAreStripedAndTheNoteExplainsThem) {
       const bool cell = x >= kExportMapLeft + r.Left && x < kExportMapLeft + r.Right &&
                         y >= kExportMapTop + r.Top && y < kExportMapTop + r.Bottom;
       const bool note = y < kExportMapTop && x >= kTiesSwatchLeft;
-      if (!cell && !note) ASSERT_EQ(picture.Pixel(x, y), plain.Pixel(x, y)) << x << "," << y;
+      if (!cell && !note) {
+        ASSERT_EQ(picture.Pixel(x, y), plain.Pixel(x, y)) << x << "," << y;
+      }
     }
 
   // The note: a striped swatch and its text beside it, in the free top margin.

@@ -11,6 +11,8 @@
 #include "algorithms/exact_catalogue.h"
 #include "results/atomic_file.h"
 #include "results/kind_state.h"
+#include "results/map_image.h"
+#include "results/picture_export.h"
 #include "results/result_file.h"
 #include "temp_dir.h"
 #include "ui/main_window.h"
@@ -298,6 +300,117 @@ TEST_F(MainWindow, FailedSavesReportAndKeepTheOldFile) {
     }
     messages_.clear();
   }
+}
+
+// "Unentschiedene Zellen zeigen": off at the start, the map and its saved
+// picture plain; on, tied cells striped and the saved picture explains them.
+TEST_F(MainWindow, TiedCellsEntryStripesTiedCellsOnlyWhileChecked) {
+  QAction* entry = form_->PopupMenu1()->findChild<QAction*>("UnentschiedeneZellen1");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry, form_->ShowTiesAction());
+  QStringList captions;
+  for (const QAction* a : form_->PopupMenu1()->actions()) captions << a->text();
+  EXPECT_EQ(captions, (QStringList{"Bild speichern", "Details zu dieser Zeile",
+                                   "Details zu dieser Spalte", "Unentschiedene Zellen zeigen"}));
+  EXPECT_TRUE(entry->isCheckable());
+  EXPECT_FALSE(entry->isChecked());
+
+  // A tiny run: every cell gets the verdict about the best the map shows, and
+  // the log holds only its specified lines.
+  TakeOver(2, 3, 0);
+  QTest::mouseClick(form_->Page(kSimpleKind).Start, Qt::LeftButton);
+  TOutcomeGrid& outcomes = form_->Outcomes(kSimpleKind);
+  for (int32_t sigma = 2; sigma <= 3; ++sigma)
+    for (int32_t m = 1; m <= 2; ++m) {
+      const TCellOutcome* o = outcomes.Get(m, sigma);
+      ASSERT_NE(o, nullptr) << m << "," << sigma;
+      EXPECT_NE(o->Verdict, TVerdict::Undetermined);
+      EXPECT_EQ(o->Best, BestAlgorithm(model_.Simple.Statistics(m, sigma), model_.Simple.Enabled));
+    }
+  const QString log = form_->Page(kSimpleKind).Memo->toPlainText();
+  EXPECT_FALSE(log.contains("Verdicts")) << log.toStdString();
+  EXPECT_FALSE(log.contains("ohne Treffer")) << log.toStdString();
+
+  // Whatever the verdicts, with the entry off the map and the saved picture are the plain ones.
+  TCanvas plain;
+  const TMapGeometry g = InitMainImage(plain, model_, kSimpleKind);
+  UpdateMainImage(plain, model_, kSimpleKind, SimpleAlgorithmColors);
+  ASSERT_EQ(SavePicture(ComposeSaveImage(plain, g), Path("plain.bmp")), "");
+  const auto saved = [this](const char* name) {
+    next_file_ = Path(name);
+    form_->PopSaveImageClick();
+    return Slurp(Path(name));
+  };
+  EXPECT_EQ(form_->ImgBestAlgorithms()->Picture(), plain.Image());
+  EXPECT_EQ(saved("off.bmp"), Slurp(Path("plain.bmp")));
+
+  // A tie in the bottom-left cell between its best and another algorithm;
+  // every other cell decided.
+  for (int32_t sigma = 2; sigma <= 3; ++sigma)
+    for (int32_t m = 1; m <= 2; ++m)
+      outcomes.Set(m, sigma, {TVerdict::Decided, outcomes.Get(m, sigma)->Best, {}, {}});
+  const int best = outcomes.Get(1, 2)->Best;
+  const int other = best == 9 ? 10 : 9;
+  ASSERT_FALSE(SimpleAlgorithmColors[static_cast<std::size_t>(best)] ==
+               SimpleAlgorithmColors[other]);
+  outcomes.Set(1, 2, {TVerdict::Tie, best, {other}, {}});
+  entry->trigger();
+  EXPECT_TRUE(entry->isChecked());
+  const TRect r = MapCellRect(g, 1, 2);
+  const int32_t w = TiedStripeWidth(g);
+  EXPECT_EQ(MapPixel(r.Left + 1, r.Top + 1), SimpleAlgorithmColors[static_cast<std::size_t>(best)]);
+  EXPECT_EQ(MapPixel(r.Left + 1 + w, r.Top + 1), SimpleAlgorithmColors[other]);
+  EXPECT_EQ(MapPixel(r.Left + 1 + 2 * w, r.Top + 1),
+            SimpleAlgorithmColors[static_cast<std::size_t>(best)]);
+  const QImage shown = form_->ImgBestAlgorithms()->Picture();
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      if (y < r.Top || x >= r.Right) {
+        ASSERT_EQ(shown.pixel(x, y), plain.Image().pixel(x, y));
+      }
+  // The saved picture shows the stripes and the note's swatch in the top margin.
+  const std::string on = saved("on.bmp");
+  const QImage back = QImage(QString::fromStdString(Path("on.bmp")));
+  EXPECT_EQ(back.pixel(kExportMapLeft + r.Left + 1 + w, kExportMapTop + r.Top + 1),
+            shown.pixel(r.Left + 1 + w, r.Top + 1));
+  EXPECT_EQ(qGray(back.pixel(kTiesSwatchLeft, kTiesSwatchTop)), 0);
+
+  // Off again: the plain map.
+  entry->trigger();
+  EXPECT_EQ(form_->ImgBestAlgorithms()->Picture(), plain.Image());
+}
+
+// With the entry checked during a run, cells are striped as they finish:
+// the map is the full repaint from the grid and the run's verdicts.
+TEST_F(MainWindow, TiedCellsAreStripedAsTheRunPaintsThem) {
+  form_->ShowTiesAction()->setChecked(true);
+  TakeOver(3, 3, 0);
+  QTest::mouseClick(form_->Page(kSimpleKind).Start, Qt::LeftButton);
+  TCanvas map;
+  InitMainImage(map, model_, kSimpleKind);
+  UpdateMainImage(map, model_, kSimpleKind, SimpleAlgorithmColors);
+  // One iteration tells no algorithm apart from the best: the cells are ties.
+  EXPECT_GT(
+      PaintTiedCells(map, model_, kSimpleKind, SimpleAlgorithmColors, form_->Outcomes(kSimpleKind)),
+      0);
+  EXPECT_EQ(form_->ImgBestAlgorithms()->Picture(), map.Image());
+}
+
+// A grid cleared by "Übernehmen" or replaced by a file has no verdicts.
+TEST_F(MainWindow, VerdictsGoWithTheGrid) {
+  TOutcomeGrid& outcomes = form_->Outcomes(kSimpleKind);
+  outcomes.Set(1, 2, {TVerdict::Tie, 0, {3}, {}});
+  TakeOver(20, 20, 1);
+  EXPECT_TRUE(outcomes.Empty());
+
+  ASSERT_EQ(SaveResultFile(model_, kSimpleKind, 200, Path("s.dpl")), "");
+  outcomes.Set(1, 2, {TVerdict::Tie, 0, {3}, {}});
+  form_->Outcomes(kMultiKind).Set(1, 2, {TVerdict::Tie, 0, {3}, {}});
+  next_file_ = Path("s.dpl");
+  QTest::mouseClick(form_->Page(kSimpleKind).Load, Qt::LeftButton);
+  ASSERT_TRUE(messages_.empty()) << messages_[0];
+  EXPECT_TRUE(outcomes.Empty());
+  EXPECT_FALSE(form_->Outcomes(kMultiKind).Empty());  // the other kinds keep theirs
 }
 
 TEST_F(MainWindow, LogMemoShortensHugeLines) {
