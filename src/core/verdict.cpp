@@ -44,7 +44,10 @@ bool Beaten(const std::vector<double>& ratios, const TVerdictRule& rule) {
   const int wins =
       static_cast<int>(std::count_if(ratios.begin(), ratios.end(), [](double r) { return r > 1; }));
   const double p = SignTestTail(static_cast<int>(ratios.size()), wins);
-  return p <= rule.Alpha || (p <= rule.LooseAlpha && Median(ratios) >= 1 + rule.LooseMargin);
+  if (p <= rule.Alpha) return true;
+  if (p > rule.LooseAlpha) return false;
+  const TSampleSummary spread = Summarize(ratios);
+  return spread.Median >= 1 + std::max(rule.LooseMargin, spread.Mad);
 }
 
 bool WithinMargin(std::vector<double> ratios, double margin) {

@@ -6,11 +6,16 @@
 // mean) with every other algorithm A that ran, on paired samples: in each
 // iteration both searched the same text for the same pattern(s) within a few
 // milliseconds of each other, so the ratio t_A / t_W of one iteration is free
-// of the text's and the machine's slow drifts. A sign test on these ratios
-// says whether W is faster than A:
-// - decided: for every A, the number of iterations in which W was faster is
-//   significant at kVerdictAlpha (one-sided sign test; with 5 iterations W must
-//   win all 5, with 10 at least 9, with 20 at least 15);
+// of the text's and the machine's slow drifts. W beats A when the sign test
+// on these ratios says so (one-sided):
+// - at kVerdictAlpha alone: with 5 iterations W won all 5, with 10 at least
+//   9, with 20 at least 15; or
+// - at kLooseAlpha when the median ratio also shows W ahead by at least
+//   kLooseMargin and by at least the ratios' own spread (their MAD): with 5
+//   iterations 4 wins and a median lead of 5 % or more. This clause lets a
+//   clear lead survive one disturbed iteration; its margin keeps noise-sized
+//   differences out, also on a noisy machine.
+// - decided: W beats every other A;
 // - equal: not decided, but every A that W does not beat has the distribution-
 //   free 90 % confidence interval of its median ratio inside
 //   [1 / (1 + margin), 1 + margin]: the two are the same speed for practical
