@@ -19,21 +19,11 @@
 
 #include <cstddef>
 
+#include "algorithms/multi_loops.h"
 #include "automata/aho_trie.h"
 
 namespace mb {
 namespace {
-
-// The patterns of the output list at list that end at the 1-based text position end.
-[[gnu::noinline]] void Report(const int32_t* list, int64_t end, const TPatternList& patterns,
-                              TMultiHitList* hits) {
-  const int32_t count = list[0];
-  for (int32_t k = 1; k <= count; ++k) {
-    const int32_t index = list[k];
-    const auto length = static_cast<int64_t>(patterns[static_cast<std::size_t>(index)].size());
-    hits->push_back({index, static_cast<int32_t>(end - length + 1)});
-  }
-}
 
 // Walks the text through flat: Step(node, column) gives the node after a
 // character; every node with an output list reports it.
@@ -48,16 +38,13 @@ void Walk(std::string_view text, const TPatternList& patterns, const TFlatTrie& 
   int32_t node = 0;  // the root's row
   if (hits == nullptr) {
     for (int64_t i = 0; i < n; ++i) node = step(node, column[t[i]]);
-#if defined(__GNUC__)
-    // The walk has no result without a list; this keeps it from being dropped.
-    asm volatile("" : : "r"(node));
-#endif
+    KeepWalk(node);
     return;
   }
   for (int64_t i = 0; i < n; ++i) {
     node = step(node, column[t[i]]);
     if (rows[node + outputSlot] != TFlatTrie::kNone)
-      Report(flat.Outputs.data() + rows[node + outputSlot], i + 1, patterns, hits);
+      ReportEnd(flat.Outputs.data() + rows[node + outputSlot], i + 1, patterns, *hits);
   }
 }
 

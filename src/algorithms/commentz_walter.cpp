@@ -18,6 +18,9 @@
 // larger of two safe shifts, not the textbook combination
 // min(max(shift1, char - k - 1), shift2).
 //
+// Layout: the trie is built on its nodes and then copied into one flat array
+// (TFlatTrie) with the node shift beside the edges.
+//
 // Cost: the trie has at most N + 1 nodes for a set of total length N, with
 // O(256 N) time for the passes and the suffix-link chains of the terminal
 // nodes; the search is O(n * longest pattern) in the worst case and skips up
@@ -29,6 +32,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "algorithms/multi_loops.h"
 #include "automata/commentz_walter_trie.h"
 
 namespace mb {
@@ -44,33 +48,37 @@ void CommentzWalterCharShifts(const TPatternList& patterns, int32_t minLength, T
 
 bool CommentzWalterSearch(std::string_view text, const TPatternList& patterns,
                           TMultiHitList* hits) {
-  TCommentzWalterTrie trie;
-  trie.BuildReversed(patterns);
+  TFlatTrie flat;
+  int32_t minLength = 0;
+  {
+    TCommentzWalterTrie trie;
+    trie.BuildReversed(patterns);
+    minLength = trie.MinLength;
+    FlattenTrie(trie, patterns, flat);  // the reversed patterns hold the same bytes
+  }
   TByteTable chars;
-  CommentzWalterCharShifts(patterns, trie.MinLength, chars);
+  CommentzWalterCharShifts(patterns, minLength, chars);
 
-  const TNode* const root = trie.Root.get();
+  const int32_t* const rows = flat.Rows.data();
+  const int32_t outputSlot = flat.OutputSlot();
+  const int32_t shiftSlot = flat.ShiftSlot();
   const auto* t = reinterpret_cast<const unsigned char*>(text.data());
   const auto n = static_cast<int64_t>(text.size());
-  int64_t e = trie.MinLength;  // text position (1-based) of the window's right end
+  int64_t e = minLength;  // text position (1-based) of the window's right end
   while (e <= n) {
-    const TNode* node = root;
+    int32_t node = 0;  // the root's row
     int64_t k = 0;
     while (k < e) {
-      const TNode* const next = node->Transitions[t[e - k - 1]];
-      if (next == nullptr) break;
+      const int32_t next = rows[node + flat.Column[t[e - k - 1]]];
+      if (next == TFlatTrie::kNone) break;
       node = next;
       ++k;
-      if (node->Terminal && hits != nullptr)
-        for (const int32_t index : *node->Outputs) {
-          const auto length =
-              static_cast<int64_t>(patterns[static_cast<std::size_t>(index)].size());
-          hits->push_back({index, static_cast<int32_t>(e - length + 1)});
-        }
+      if (hits != nullptr && rows[node + outputSlot] != TFlatTrie::kNone)
+        ReportEnd(flat.Outputs.data() + rows[node + outputSlot], e, patterns, *hits);
     }
     int64_t shift = 1;
     if (k < e) shift = std::max<int64_t>(shift, chars[t[e - k - 1]] - k);
-    e += std::max<int64_t>(shift, node->Shift1);
+    e += std::max<int64_t>(shift, rows[node + shiftSlot]);
   }
   return true;
 }

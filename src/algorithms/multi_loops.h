@@ -1,8 +1,14 @@
 #pragma once
-// The skip loop shared by the window searches whose shift comes from one
-// table look-up per window (Wu-Manber, SBOM's first characters).
+// Loop helpers shared by the multi-pattern searches: the skip loop of the
+// window searches whose shift comes from one table look-up per window
+// (Wu-Manber, SBOM's first characters), the report of an output list, and a
+// guard that keeps a walk without a hit list from being dropped by the
+// compiler.
 
+#include <cstddef>
 #include <cstdint>
+
+#include "algorithms/multi_catalogue.h"
 
 namespace mb {
 
@@ -37,6 +43,30 @@ inline int64_t SkipFourWindows(int64_t x, int64_t limit, int64_t step, TShiftAt 
     x += d;
   }
   return x;
+}
+
+// Appends a hit for each pattern of list (its length, then the pattern
+// numbers) ending at the 1-based text position end, in list order. Kept out
+// of line so the walks stay small.
+[[gnu::noinline]] inline void ReportEnd(const int32_t* list, int64_t end,
+                                        const TPatternList& patterns, TMultiHitList& hits) {
+  const int32_t count = list[0];
+  for (int32_t k = 1; k <= count; ++k) {
+    const int32_t index = list[k];
+    const auto length = static_cast<int64_t>(patterns[static_cast<std::size_t>(index)].size());
+    hits.push_back({index, static_cast<int32_t>(end - length + 1)});
+  }
+}
+
+// A walk through an automaton reports nothing when there is no hit list, so
+// the compiler could drop it; the searches must still do it (the run times
+// them without a list).
+inline void KeepWalk(int32_t node) {
+#if defined(__GNUC__)
+  asm volatile("" : : "r"(node));
+#else
+  (void)node;
+#endif
 }
 
 }  // namespace mb

@@ -19,6 +19,7 @@
 
 #include "algorithms/multi_naive.h"
 
+#include "algorithms/multi_loops.h"
 #include "automata/trie.h"
 
 namespace mb {
@@ -80,20 +81,28 @@ bool NaiveMultiSearch(std::string_view text, const TPatternList& patterns, TMult
 }
 
 bool NaiveTrieSearch(std::string_view text, const TPatternList& patterns, TMultiHitList* hits) {
-  TTrie trie;
-  trie.Build(patterns);
-  const TNode* const root = trie.Root.get();
+  TFlatTrie flat;
+  {
+    TTrie trie;
+    trie.Build(patterns);
+    FlattenTrie(trie, patterns, flat);
+  }
+  const int32_t* const rows = flat.Rows.data();
+  const int32_t outputSlot = flat.OutputSlot();
   const unsigned char* t = Bytes(text);
   const auto n = static_cast<int64_t>(text.size());
   for (int64_t s = 0; s < n; ++s) {
-    const TNode* node = root;
+    int32_t node = 0;  // the root's row
     for (int64_t j = s; j < n; ++j) {
-      node = node->Transitions[t[j]];
-      if (node == nullptr) break;
-      if (node->Terminal && hits != nullptr)
-        for (const int32_t index : *node->Outputs)
-          hits->push_back({index, static_cast<int32_t>(s + 1)});
+      node = rows[node + flat.Column[t[j]]];
+      if (node == TFlatTrie::kNone) break;
+      if (hits != nullptr && rows[node + outputSlot] != TFlatTrie::kNone) {
+        const int32_t* const list = flat.Outputs.data() + rows[node + outputSlot];
+        for (int32_t k = 1; k <= list[0]; ++k)
+          hits->push_back({list[k], static_cast<int32_t>(s + 1)});
+      }
     }
+    KeepWalk(node);
   }
   return true;
 }

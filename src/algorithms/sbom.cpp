@@ -30,7 +30,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "algorithms/multi_skip.h"
+#include "algorithms/multi_loops.h"
 #include "automata/multi_oracle.h"
 
 namespace mb {

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "algorithms/multi_loops.h"
 #include "automata/trie.h"
 
 namespace mb {
@@ -39,26 +40,28 @@ bool SetHorspoolSearch(std::string_view text, const TPatternList& patterns, TMul
   }
   TByteTable shifts;
   SetHorspoolShifts(patterns, minLength, shifts);
-  TTrie trie;
-  trie.Build(reversed);
+  TFlatTrie flat;
+  {
+    TTrie trie;
+    trie.Build(reversed);
+    FlattenTrie(trie, reversed, flat);
+  }
   reversed = {};
 
-  const TNode* const root = trie.Root.get();
+  const int32_t* const rows = flat.Rows.data();
+  const int32_t outputSlot = flat.OutputSlot();
   const auto* t = reinterpret_cast<const unsigned char*>(text.data());
   const auto n = static_cast<int64_t>(text.size());
   int64_t e = minLength;  // text position (1-based) of the window's right end
   while (e <= n) {
-    const TNode* node = root;
+    int32_t node = 0;  // the root's row
     for (int64_t k = 0; k < e; ++k) {
-      node = node->Transitions[t[e - k - 1]];
-      if (node == nullptr) break;
-      if (node->Terminal && hits != nullptr)
-        for (const int32_t index : *node->Outputs) {
-          const auto length =
-              static_cast<int64_t>(patterns[static_cast<std::size_t>(index)].size());
-          hits->push_back({index, static_cast<int32_t>(e - length + 1)});
-        }
+      node = rows[node + flat.Column[t[e - k - 1]]];
+      if (node == TFlatTrie::kNone) break;
+      if (hits != nullptr && rows[node + outputSlot] != TFlatTrie::kNone)
+        ReportEnd(flat.Outputs.data() + rows[node + outputSlot], e, patterns, *hits);
     }
+    KeepWalk(node);
     e += shifts[t[e - 1]];
   }
   return true;

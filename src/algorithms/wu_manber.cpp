@@ -40,7 +40,7 @@
 #include <memory>
 #include <vector>
 
-#include "algorithms/multi_skip.h"
+#include "algorithms/multi_loops.h"
 
 namespace mb {
 namespace {
