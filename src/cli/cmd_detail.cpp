@@ -51,6 +51,8 @@ const char* const kDetailHelp =
     "                       1..52428800 (default 100KB)\n"
     "  --cycles N           measurement cycles, 1..1000000 (default 5)\n"
     "  --disable I,J,...    leave out algorithms by catalogue index\n"
+    "  --patterns MODE      random (default: drawn from the alphabet) or text\n"
+    "                       (copied from a random position of the text)\n"
     "  --seed N             seed of the random texts, 0..4294967295\n"
     "                       (default: from the clock)\n"
     "  --out FILE.det       detail file (default: the proposed name in the folder\n"
@@ -242,10 +244,16 @@ int DetailCommand(int argc, char** argv) {
   int64_t cycles = 5;
   TCommonOptions common;
   std::string out, chart;
+  TPatternSource patterns = TPatternSource::Random;
   for (std::string opt = args.NextOption(); !opt.empty(); opt = args.NextOption()) {
     if (opt == "--help") {
       std::fputs(kDetailHelp, stdout);
       return 0;
+    } else if (opt == "--patterns") {
+      const std::string mode = args.Value(opt);
+      if (mode != "random" && mode != "text")
+        throw TUsageError("--patterns takes random or text, not '" + mode + "'");
+      patterns = mode == "text" ? TPatternSource::Text : TPatternSource::Random;
     } else if (opt == "--modus") {
       settings.Modus = static_cast<int32_t>(ParseInt(opt, args.Value(opt), 0, 1));
     } else if (opt == "--var-value") {
@@ -283,7 +291,7 @@ int DetailCommand(int argc, char** argv) {
   if (out.empty()) out = DataFolder() + DetailFileName(kind->Kind, settings);
 
   TDetailCliHost host(details, kind->Kind, cycles);
-  RunDetailMeasurement(details, kind->Kind, host);
+  RunDetailMeasurement(details, kind->Kind, host, patterns);
   const bool cancelled = interrupted != 0;
   if (host.Done() == 0) return cancelled ? 130 : 1;  // refused; the warning says why
 

@@ -17,6 +17,7 @@
 #include "core/detail_model.h"
 #include "core/random.h"
 #include "core/run_case.h"
+#include "core/run_records.h"
 #include "platform/clock.h"
 
 namespace mb {
@@ -80,7 +81,7 @@ std::string DetailMeasurementProblem(const TDetailKindState<Kind>& state) {
 // the loop then returns before it touches the series again.
 template <class Kind, class Execute>
 void MeasureDetails(TDetailKindState<Kind>& state, bool& running, IDetailHost& host,
-                    Execute&& execute) {
+                    Execute&& execute, TPatternSource patterns = TPatternSource::Random) {
   using Policy = TRunPolicy<Kind>;
   const std::string problem = DetailMeasurementProblem(state);
   if (!problem.empty()) {
@@ -106,6 +107,12 @@ void MeasureDetails(TDetailKindState<Kind>& state, bool& running, IDetailHost& h
   pattern_settings.ErrorQuote = s.ErrorQuote;
   TRunCase c;
   Policy::Prepare(c, pattern_settings);  // the pattern set is made once, refilled at every point
+  const auto draw_patterns = [&](int32_t m, int32_t sigma) {
+    if (patterns == TPatternSource::Text)
+      CutPatternsFromText(c, m, sigma);
+    else
+      Policy::DrawPatterns(c, m, sigma);
+  };
 
   for (int64_t cycle = 1; running; ++cycle) {
     if (s.Modus == 0) CreateRandomText(s.TextSize, s.ConstValue, c.Text);
@@ -116,10 +123,10 @@ void MeasureDetails(TDetailKindState<Kind>& state, bool& running, IDetailHost& h
       }
       for (int32_t v = FirstDetailPoint(s.Modus); v <= s.VarValue; ++v) {
         if (s.Modus == 0) {
-          Policy::DrawPatterns(c, v, s.ConstValue);
+          draw_patterns(v, s.ConstValue);
         } else {
           CreateRandomText(s.TextSize, v, c.Text);
-          Policy::DrawPatterns(c, s.ConstValue, v);
+          draw_patterns(s.ConstValue, v);
         }
         const int64_t t0 = PerformanceCounter();
         const bool ran = execute(std::as_const(c), static_cast<int>(i));

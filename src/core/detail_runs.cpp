@@ -6,36 +6,43 @@
 
 namespace mb {
 
-void MeasureSimpleDetails(TDetailModel& model, IDetailHost& host) {
+void MeasureSimpleDetails(TDetailModel& model, IDetailHost& host, TPatternSource patterns) {
   MeasureDetails<TSimpleKind>(
-      model.Simple, model.DetailRunning, host, [](const TRunCase& c, int index) {
+      model.Simple, model.DetailRunning, host,
+      [](const TRunCase& c, int index) {
         return ExecuteSimpleAlgorithm(c.Text, c.Pattern, static_cast<uint8_t>(index), nullptr);
-      });
+      },
+      patterns);
 }
 
-void MeasureMultiDetails(TDetailModel& model, IDetailHost& host) {
+void MeasureMultiDetails(TDetailModel& model, IDetailHost& host, TPatternSource patterns) {
   const TErrorSink errors = [&host](std::string_view message) { host.Error(message); };
   MeasureDetails<TMultiKind>(
-      model.Multi, model.DetailRunning, host, [&errors](const TRunCase& c, int index) {
+      model.Multi, model.DetailRunning, host,
+      [&errors](const TRunCase& c, int index) {
         return ExecuteMultiAlgorithm(c.Text, c.Patterns, static_cast<uint8_t>(index), nullptr,
                                      &errors);
-      });
+      },
+      patterns);
 }
 
-void MeasureApproxDetails(TDetailModel& model, IDetailHost& host) {
+void MeasureApproxDetails(TDetailModel& model, IDetailHost& host, TPatternSource patterns) {
   MeasureDetails<TApproxKind>(
-      model.Approx, model.DetailRunning, host, [](const TRunCase& c, int index) {
+      model.Approx, model.DetailRunning, host,
+      [](const TRunCase& c, int index) {
         return ExecuteApproxAlgorithm(c.Text, c.Pattern, c.ErrorQuote, static_cast<uint8_t>(index),
                                       nullptr, kErrorsPercent);
-      });
+      },
+      patterns);
 }
 
-bool RunDetailMeasurement(TDetailModel& model, int32_t kind, IDetailHost& host) {
+bool RunDetailMeasurement(TDetailModel& model, int32_t kind, IDetailHost& host,
+                          TPatternSource patterns) {
   if (model.DetailRunning || kind < kSimpleKind || kind > kApproxKind) return false;
   model.DetailRunning = true;
-  if (kind == kSimpleKind) MeasureSimpleDetails(model, host);
-  if (kind == kMultiKind) MeasureMultiDetails(model, host);
-  if (kind == kApproxKind) MeasureApproxDetails(model, host);
+  if (kind == kSimpleKind) MeasureSimpleDetails(model, host, patterns);
+  if (kind == kMultiKind) MeasureMultiDetails(model, host, patterns);
+  if (kind == kApproxKind) MeasureApproxDetails(model, host, patterns);
   model.DetailRunning = false;
   return true;
 }

@@ -97,6 +97,7 @@ TEST_F(CliRunOptions, UsageErrors) {
       {"run", "exact", "--order", "random"},
       {"run", "exact", "--warmup", "-1"},
       {"run", "exact", "--cpu", "100000"},
+      {"detail", "exact", "--patterns", "file"},
   };
   for (const auto& args : cases) {
     const Result r = Run(args);

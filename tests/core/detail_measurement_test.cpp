@@ -264,6 +264,27 @@ TEST(DetailMeasurement, TextsAndPatternsFollowTheDrawOrder) {
   EXPECT_EQ(sets, expected);
 }
 
+// With patterns from the text every pattern of every point occurs in the
+// point's text, in both modes and for the pattern sets.
+TEST(DetailMeasurement, PatternsCutFromTheText) {
+  for (int32_t modus : {0, 1}) {
+    TDetailKindState<TMultiKind> multi = Fresh<TMultiKind>(modus, 6);
+    ScriptedHost host;
+    bool running = true;
+    int calls = 0;
+    MeasureDetails<TMultiKind>(
+        multi, running, host,
+        [&](const TRunCase& c, int) {
+          ++calls;
+          for (const std::string& p : c.Patterns)
+            EXPECT_NE(c.Text.find(p), std::string::npos) << modus << " " << p;
+          return true;
+        },
+        TPatternSource::Text);
+    EXPECT_GT(calls, 0);
+  }
+}
+
 // Every call that ran leaves one sample in its list; a declined call leaves
 // none and the point keeps its median (here a preset value), which the first
 // sample replaces. Pressing "Messen" again continues the same lists.
