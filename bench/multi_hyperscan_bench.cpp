@@ -18,7 +18,10 @@
 // the median whole call (call_ms), the entry's build alone (build_ms: the same
 // call on an empty text) and Hyperscan's throughput (hs_GBps).
 //
-//   matchbench-bench --benchmark_filter=MultiVsHyperscan
+// BM_MultiShiftBound sets Wu-Manber and SBOM beside the latency bound of a
+// search that moves by at most m - 1 per table look-up (see BoundLoop).
+//
+//   matchbench-bench --benchmark_filter='MultiVsHyperscan|MultiShiftBound'
 
 #include <algorithm>
 #include <cstdint>
@@ -209,13 +212,71 @@ void BM_MultiVsHyperscan(benchmark::State& state) {
   state.counters["hs_GBps"] = static_cast<double>(text.size()) / Median(hsCalls) / 1e9;
 }
 
+// The latency bound of a window search that moves by at most m - 1 (the
+// largest shift of Wu-Manber's two-character blocks, m - B + 1, and of SBOM's
+// failure on the window's last character) with one table look-up per window:
+// every window costs the chain text load, hash, table load, add, and the
+// windows are m - 1 apart. This loop is that chain with every shift at m - 1.
+int64_t BoundLoop(std::string_view text, int32_t m) {
+  std::vector<uint8_t> table(0x1F20, static_cast<uint8_t>(m - 1));
+  const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+  const auto n = static_cast<int64_t>(text.size());
+  int64_t windows = 0;
+  for (int64_t e = m; e <= n; ++windows) {
+    const uint32_t index = (t[e - 2] & 31u) | (t[e - 1] & 31u) << 8;
+    e += table[index];
+  }
+  return windows;
+}
+
+// Wu-Manber and SBOM against that bound, interleaved: x_bound is the
+// median of the entry's call time over the bound loop's time in the same
+// round (1.0 means at the bound, below 1 faster than the chain allows).
+void BM_MultiShiftBound(benchmark::State& state) {
+  const auto sigma = static_cast<int32_t>(state.range(0));
+  const auto m = static_cast<int32_t>(state.range(1));
+  const std::string& text = Text(sigma);
+  const TPatternList& patterns = Patterns(sigma, 10, m);
+  constexpr uint8_t kWuManber = 7;
+  constexpr uint8_t kSbom = 8;
+  std::vector<double> bounds;
+  std::vector<double> wuManber;
+  std::vector<double> sbom;
+  int64_t windows = 0;
+  for (auto _ : state) {
+    const double bound = TimeCall([&] { windows = BoundLoop(text, m); });
+    benchmark::DoNotOptimize(windows);
+    const double wm = TimeCall([&] { ExecuteMultiAlgorithm(text, patterns, kWuManber, nullptr); });
+    const double sb = TimeCall([&] { ExecuteMultiAlgorithm(text, patterns, kSbom, nullptr); });
+    state.SetIterationTime(bound);
+    bounds.push_back(bound);
+    wuManber.push_back(wm / bound);
+    sbom.push_back(sb / bound);
+  }
+  state.counters["bound_ms"] = 1e3 * Median(bounds);
+  state.counters["ns_per_window"] = 1e9 * Median(bounds) / static_cast<double>(windows);
+  state.counters["wm_x_bound"] = Median(wuManber);
+  state.counters["wm_x_bound_hi"] = *std::max_element(wuManber.begin(), wuManber.end());
+  state.counters["sbom_x_bound"] = Median(sbom);
+  state.counters["sbom_x_bound_hi"] = *std::max_element(sbom.begin(), sbom.end());
+}
+
+BENCHMARK(BM_MultiShiftBound)
+    ->ArgNames({"sigma", "m"})
+    ->ArgsProduct({{4, 20, 64}, {8, 16}})
+    ->Iterations(15)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 void Grid(benchmark::internal::Benchmark* b) {
   b->ArgNames({"entry", "sigma", "m", "count"});
   for (int entry = 0; entry < kMultiAlgorithmCount; ++entry) {
     for (const int sigma : {4, 20, 64})
       for (const int m : {4, 8, 16}) b->Args({entry, sigma, m, 10});
+    // One naive pass per pattern: 1000 of them take minutes and build nothing.
     for (const int count : {100, 1000})
-      for (const int m : {8, 16}) b->Args({entry, 20, m, count});
+      for (const int m : {8, 16})
+        if (entry != 0 || count < 1000) b->Args({entry, 20, m, count});
   }
 }
 
