@@ -3,7 +3,8 @@
 // characters read spell a factor of the pattern as long as the automaton has
 // edges for them; a final state means they form a prefix of the pattern, and
 // the longest such prefix gives the shift. Entry 8 walks TDawg's node objects,
-// entry 9 the flat arrays of TDawgRecord; both do exactly the same steps.
+// entry 9 flat arrays of the same automaton (TDawgScanTable, whose edges hold
+// row offsets); both do exactly the same steps.
 //
 // Cost: preprocessing O(256 m) time and space (at most 2m states with a row of
 // 256 edges each); search O(mn) in the worst case and O(n log_sigma(m) / m) on
@@ -28,42 +29,55 @@ namespace mb {
 namespace {
 
 // The search both entries share. Walker gives the automaton's start state
-// (Start), follows an edge (Next: false when there is none) and tells final
-// states (Final).
+// (Start), follows an edge (Next: false when there is none), tells final
+// states (Final) and whether the start state lacks an edge for a character
+// (NoEdgeFromStart).
+//
+// Arrangement: a window whose last character has no edge from the start state
+// moves by m at once; such windows are passed over in a loop of their own,
+// whose steps do not wait for one another's loads. Inside a window a final
+// state only chooses the shift (without a branch), so the branches per
+// character are the missing edge and the window's end.
 template <class Walker>
 int32_t BackwardDawgScan(std::string_view text, std::string_view pattern, const Walker& walker,
                          TPositionList* list) {
   const auto* const t = reinterpret_cast<const unsigned char*>(text.data());
   const int64_t n = static_cast<int64_t>(text.size());
   const int64_t m = static_cast<int64_t>(pattern.size());
-  int32_t first = 0;
+  THitWriter hits(list);
+  const int64_t limit = n - m;  // the last window start
+  const unsigned char* const windowEnds = t + m - 1;
   int64_t pos = 0;  // the window is t[pos .. pos + m)
-  while (pos <= n - m) {
+  for (;;) {
+    while (pos <= limit && walker.NoEdgeFromStart(windowEnds[pos])) pos += m;
+    if (pos > limit) break;
     const unsigned char* const window = t + pos;
     auto state = walker.Start();
     int64_t j = m;
     int64_t shift = m;
-    while (j > 0) {
-      if (!walker.Next(state, window[j - 1])) break;
+    while (walker.Next(state, window[j - 1])) {
       --j;
-      if (walker.Final(state)) {
-        if (j > 0) {
-          shift = j;  // window[j .. m) is a prefix of the pattern
-        } else {
-          Report(pos + 1, first, list);
+      const bool final = walker.Final(state);  // window[j .. m) is a prefix of the pattern
+      if (j == 0) {
+        // All m characters read: the window equals the pattern.
+        if (final) {
+          hits.Add(pos + 1);
           shift = 1;
         }
+        break;
       }
+      shift = Select(final, j, shift);
     }
     pos += shift;
   }
-  return first;
+  return hits.Finish();
 }
 
 // Entry 8's steps: node objects and their references.
 struct TNodeWalker {
   const TNode* Root;
   const TNode* Start() const { return Root; }
+  bool NoEdgeFromStart(unsigned char c) const { return Root->GetTransition(c) == nullptr; }
   bool Next(const TNode*& state, unsigned char c) const {
     const TNode* const next = state->GetTransition(c);
     if (next == nullptr) return false;
@@ -73,19 +87,19 @@ struct TNodeWalker {
   bool Final(const TNode* state) const { return state->Terminal; }
 };
 
-// Entry 9's steps: rows of 256 edges (-1 for none) and a flag per state.
-struct TRecordWalker {
+// Entry 9's steps: a state is its row offset in the flat edge rows.
+struct TRowWalker {
   const int32_t* Edges;
   const uint8_t* FinalFlags;
-  int64_t Initial;
-  int64_t Start() const { return Initial; }
+  int64_t Start() const { return 0; }
+  bool NoEdgeFromStart(unsigned char c) const { return Edges[c] < 0; }
   bool Next(int64_t& state, unsigned char c) const {
-    const int64_t next = Edges[state * 256 + c];
+    const int64_t next = Edges[state + c];
     if (next < 0) return false;
     state = next;
     return true;
   }
-  bool Final(int64_t state) const { return FinalFlags[state] != 0; }
+  bool Final(int64_t state) const { return FinalFlags[state / 256] != 0; }
 };
 
 }  // namespace
@@ -99,11 +113,10 @@ int32_t BDMObjectSearch(std::string_view text, std::string_view pattern, TPositi
 
 int32_t BDMSearch(std::string_view text, std::string_view pattern, TPositionList* list) {
   const std::string reversed(pattern.rbegin(), pattern.rend());
-  TDawgRecord record;
-  BuildDawgRecord(reversed, record);
-  const TRecordWalker walker{record.Transitions.data()->data(), record.TerminalFlags.data(),
-                             record.InitialState};
-  return BackwardDawgScan(text, pattern, walker, list);
+  TDawgScanTable table;
+  BuildDawgScanTable(reversed, table);
+  return BackwardDawgScan(text, pattern, TRowWalker{table.Edges.get(), table.FinalFlags.get()},
+                          list);
 }
 
 }  // namespace mb

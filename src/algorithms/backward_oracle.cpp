@@ -17,6 +17,8 @@
 
 #include "algorithms/backward_oracle.h"
 
+#include "algorithms/exact_hits.h"
+
 namespace mb {
 namespace {
 
@@ -57,9 +59,15 @@ int32_t BOMSearch(std::string_view text, std::string_view pattern, TPositionList
   const auto* const t = reinterpret_cast<const unsigned char*>(text.data());
   const int64_t n = static_cast<int64_t>(text.size());
   const int64_t m = static_cast<int64_t>(pattern.size());
-  int32_t first = 0;
+  THitWriter hits(list);
+  const int64_t limit = n - m;  // the last window start
+  const unsigned char* const windowEnds = t + m - 1;
   int64_t pos = 0;  // the window is t[pos .. pos + m)
-  while (pos <= n - m) {
+  for (;;) {
+    // A window whose last character has no edge from state 0 moves by m; such
+    // windows are passed over in a loop whose steps do not wait for one another.
+    while (pos <= limit && edges[windowEnds[pos]] == -1) pos += m;
+    if (pos > limit) break;
     const unsigned char* const window = t + pos;
     int64_t state = 0;
     int64_t j = m;
@@ -71,12 +79,10 @@ int32_t BOMSearch(std::string_view text, std::string_view pattern, TPositionList
       pos += j + 1;  // just past the character that had no edge
     } else {
       ++pos;
-      const auto hit = static_cast<int32_t>(pos);
-      if (list != nullptr) list->push_back(hit);
-      if (first == 0) first = hit;
+      hits.Add(pos);
     }
   }
-  return first;
+  return hits.Finish();
 }
 
 }  // namespace mb

@@ -29,6 +29,10 @@
 
 #include "algorithms/bit_parallel.h"
 
+#include <algorithm>
+
+#include "algorithms/exact_hits.h"
+
 namespace mb {
 
 TShiftOrMasks ShiftOrTable(std::string_view pattern) {
@@ -80,25 +84,60 @@ TMasks64 BNDMTable64(std::string_view pattern) {
   return ReversedMasks<uint64_t>(pattern);
 }
 
+namespace {
+
+// The forward scan of Shift-Or and Shift-And: d = step(d, c) for every text
+// character c, an occurrence ending wherever ends(d) holds. pair(d, c1, c2)
+// gives step(step(d, c1), c2) with the two masks combined first, so the
+// state's own chain of operations is spent once per two characters. The text
+// is read in blocks of 64 characters whose end tests are gathered into one
+// word (the block's first character in the top bit) before any of them is
+// acted on, so the scan runs without a branch per occurrence.
+template <class Step, class Pair, class Ends>
+int32_t ForwardScan(std::string_view text, std::size_t m, uint32_t d, Step step, Pair pair,
+                    Ends ends, TPositionList* list) {
+  const TByte* t = Bytes(text);
+  const std::size_t n = text.size();
+  THitWriter hits(list);
+  // An occurrence ending at i (0-based) starts at i - m + 2 (1-based).
+  const auto start = [m](std::size_t i) { return static_cast<std::ptrdiff_t>(i + 2 - m); };
+  std::size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    uint64_t even = 0;
+    uint64_t odd = 0;
+#pragma GCC unroll 32
+    for (std::size_t k = 0; k < 64; k += 2) {
+      const TByte c1 = t[i + k];
+      const TByte c2 = t[i + k + 1];
+      even |= static_cast<uint64_t>(ends(step(d, c1))) << (63 - k);
+      d = pair(d, c1, c2);
+      odd |= static_cast<uint64_t>(ends(d)) << (62 - k);
+    }
+    for (uint64_t found = even | odd; found != 0;) {
+      const auto k = static_cast<std::size_t>(__builtin_clzll(found));
+      hits.Add(start(i + k));
+      found ^= (uint64_t{1} << 63) >> k;
+    }
+  }
+  for (; i < n; ++i) {
+    d = step(d, t[i]);
+    if (ends(d)) hits.Add(start(i));
+  }
+  return hits.Finish();
+}
+
+}  // namespace
+
 int32_t ShiftOrSearch(std::string_view text, std::string_view pattern, TPositionList* list) {
   const std::size_t m = pattern.size();
   if (m > 32) return -1;
   const TShiftOrMasks table = ShiftOrTable(pattern);
   const uint32_t lim = table.Lim;
-  const auto* t = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  uint32_t d = ~uint32_t{0};
-  int32_t first = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    d = (d << 1) | table.Masks[t[i]];
-    if (d < lim) {
-      // The occurrence ends at i (0-based), so it starts at i - m + 2 (1-based).
-      const auto s = static_cast<int32_t>(i + 2 - m);
-      if (list != nullptr) list->push_back(s);
-      if (first == 0) first = s;
-    }
-  }
-  return first;
+  const uint32_t* masks = table.Masks.data();
+  return ForwardScan(
+      text, m, ~uint32_t{0}, [masks](uint32_t d, TByte c) { return (d << 1) | masks[c]; },
+      [masks](uint32_t d, TByte c1, TByte c2) { return (d << 2) | (masks[c1] << 1) | masks[c2]; },
+      [lim](uint32_t d) { return d < lim; }, list);
 }
 
 int32_t ShiftAndSearch(std::string_view text, std::string_view pattern, TPositionList* list) {
@@ -106,19 +145,13 @@ int32_t ShiftAndSearch(std::string_view text, std::string_view pattern, TPositio
   if (m > 32) return -1;
   const TMasks32 masks = ShiftAndTable(pattern);
   const uint32_t h = uint32_t{1} << (m - 1);
-  const auto* t = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  uint32_t d = 0;
-  int32_t first = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    d = ((d << 1) | 1u) & masks[t[i]];
-    if ((d & h) != 0) {
-      const auto s = static_cast<int32_t>(i + 2 - m);
-      if (list != nullptr) list->push_back(s);
-      if (first == 0) first = s;
-    }
-  }
-  return first;
+  const uint32_t* table = masks.data();
+  return ForwardScan(
+      text, m, 0, [table](uint32_t d, TByte c) { return ((d << 1) | 1u) & table[c]; },
+      [table](uint32_t d, TByte c1, TByte c2) {
+        return ((d << 2) | 3u) & (((table[c1] << 1) | 1u) & table[c2]);
+      },
+      [h](uint32_t d) { return (d & h) != 0; }, list);
 }
 
 namespace {
@@ -126,37 +159,89 @@ namespace {
 // The BNDM scan over windows text[pos .. pos + m) (0-based pos). start holds
 // the m lowest bits set. kStepOneAfterHit moves the window by one position
 // after an occurrence instead of to the last recognised prefix.
-template <class Word, bool kStepOneAfterHit>
-int32_t BNDMScan(std::string_view text, int64_t m, const std::array<Word, 256>& masks, Word start,
-                 TPositionList* list) {
-  const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+//
+// Arrangement: with kSkipLoop, windows whose last character occurs nowhere in
+// the pattern (D is 0 after one step, the window moves by m) are passed over
+// in a loop of their own whose steps do not wait for one another's loads; that
+// pays where most text characters are absent from the pattern. A window's
+// first kHead characters (kHead <= m) are read without a branch between them
+// (reads after D has become 0 are wasted), and the prefix test only chooses
+// the shift, so most windows cost no mispredicted branch.
+template <class Word, bool kStepOneAfterHit, bool kSkipLoop, int kHead>
+int32_t BNDMWindows(std::string_view text, int64_t m, const std::array<Word, 256>& masks,
+                    Word start, TPositionList* list) {
+  const TByte* t = Bytes(text);
   const auto n = static_cast<int64_t>(text.size());
   const Word h = Word{1} << (m - 1);
-  int32_t first = 0;
+  THitWriter hits(list);
+  const int64_t limit = n - m;  // the last window start
+  const TByte* const windowEnds = t + m - 1;
   int64_t pos = 0;
-  while (pos <= n - m) {
-    int64_t j = m;
+  for (;;) {
+    if constexpr (kSkipLoop) {
+      while (pos <= limit && masks[windowEnds[pos]] == 0) pos += m;
+    }
+    if (pos > limit) break;
+    const TByte* const window = t + pos;
     int64_t last = m;
     Word d = start;
-    while (d != 0 && j > 0) {
-      d &= masks[t[pos + j - 1]];
-      --j;
-      if ((d & h) != 0) {
-        // Window characters j + 1 .. m (1-based) form a pattern prefix.
-        if (j > 0) {
-          last = j;
-        } else {
-          const auto s = static_cast<int32_t>(pos + 1);
-          if (list != nullptr) list->push_back(s);
-          if (first == 0) first = s;
+    for (int i = 1; i < kHead; ++i) {
+      d &= masks[window[m - i]];
+      last = Select((d & h) != 0, m - i, last);
+      d = static_cast<Word>(d << 1);
+    }
+    d &= masks[window[m - kHead]];
+    int64_t j = m - kHead;
+    for (;;) {
+      const bool prefix = (d & h) != 0;  // window characters j + 1 .. m form a pattern prefix
+      if (j == 0) {
+        if (prefix) {
+          hits.Add(pos + 1);
           if constexpr (kStepOneAfterHit) last = 1;
         }
+        break;
       }
+      last = Select(prefix, j, last);
       d = static_cast<Word>(d << 1);
+      if (d == 0) break;
+      d &= masks[window[j - 1]];
+      --j;
     }
     pos += last;
   }
-  return first;
+  return hits.Finish();
+}
+
+template <class Word, bool kStepOneAfterHit, bool kSkipLoop>
+int32_t BNDMWindows(std::string_view text, int64_t m, const std::array<Word, 256>& masks,
+                    Word start, int64_t head, TPositionList* list) {
+  switch (std::min(m, head)) {
+    case 1:
+      return BNDMWindows<Word, kStepOneAfterHit, kSkipLoop, 1>(text, m, masks, start, list);
+    case 2:
+      return BNDMWindows<Word, kStepOneAfterHit, kSkipLoop, 2>(text, m, masks, start, list);
+    case 3:
+      return BNDMWindows<Word, kStepOneAfterHit, kSkipLoop, 3>(text, m, masks, start, list);
+    default:
+      return BNDMWindows<Word, kStepOneAfterHit, kSkipLoop, 4>(text, m, masks, start, list);
+  }
+}
+
+// Chooses the arrangement by the share of the text's first characters that
+// occur in the pattern: below a quarter the skip loop and two characters read
+// ahead; up to two thirds two characters; above, where windows are read far,
+// four.
+template <class Word, bool kStepOneAfterHit>
+int32_t BNDMScan(std::string_view text, int64_t m, const std::array<Word, 256>& masks, Word start,
+                 TPositionList* list) {
+  const TByte* t = Bytes(text);
+  const std::size_t sample = std::min<std::size_t>(text.size(), 4096);
+  std::size_t present = 0;
+  for (std::size_t k = 0; k < sample; ++k) present += masks[t[k]] != 0 ? 1 : 0;
+  if (present * 4 < sample)
+    return BNDMWindows<Word, kStepOneAfterHit, true>(text, m, masks, start, 2, list);
+  const int64_t head = present * 3 < sample * 2 ? 2 : 4;
+  return BNDMWindows<Word, kStepOneAfterHit, false>(text, m, masks, start, head, list);
 }
 
 }  // namespace

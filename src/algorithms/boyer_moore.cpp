@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 namespace mb {
 namespace {
@@ -81,42 +82,78 @@ std::ptrdiff_t MatchedFromRight(const TByte* last, const TByte* w, std::ptrdiff_
   return k;
 }
 
+// MatchedFromRight from 0, eight characters at a time where eight can be read:
+// the first mismatch from the right is the highest differing byte of two
+// little-endian words, found without a branch per character. The count is
+// the same; only the number of branches differs.
+class TWindowMatcher {
+ public:
+  TWindowMatcher(const TByte* text, const TByte* last, std::ptrdiff_t m)
+      : wide_(text + 7), last_(last), m_(m) {
+    for (std::ptrdiff_t i = 0; i < 8 && i < m; ++i)
+      tail_ |= static_cast<uint64_t>(last[-i]) << (56 - 8 * i);
+  }
+
+  std::ptrdiff_t Matched(const TByte* w) const {
+    if (w < wide_) return MatchedFromRight(last_, w, 0, m_);
+    uint64_t window;
+    std::memcpy(&window, w - 7, sizeof window);
+    const uint64_t diff = window ^ tail_;
+    if (diff != 0) return std::min<std::ptrdiff_t>(__builtin_clzll(diff) / 8, m_);
+    return m_ <= 8 ? m_ : MatchedFromRight(last_, w, 8, m_);
+  }
+
+ private:
+  const TByte* wide_;  // the first window end with seven characters before it
+  const TByte* last_;
+  std::ptrdiff_t m_;
+  uint64_t tail_ = 0;  // the last min(m, 8) pattern characters, the last one topmost
+};
+
 // The search loop of the unrolled routines. skip holds every character's
 // shift; for the duration the last pattern character's entry becomes BIG
-// (n + m + 1), so a skip step onto a candidate window throws e past every
-// position an ordinary step can reach. A candidate is compared from the right
-// (its last character is known to match); an occurrence moves the window by
-// one, a mismatch after k matched characters by mismatchShift(w, k, lastShift),
-// w pointing at the window's last character and lastShift the entry BIG replaced.
-template <class MismatchShift>
-int32_t UnrolledSkipSearch(std::string_view text, std::string_view pattern, TCharTable& skip,
-                           TPositionList* list, MismatchShift&& mismatchShift) {
-  const TByte* t = Bytes(text);
+// (n + m + 1), so a skip step onto a candidate window throws the window past
+// every position an ordinary step can reach. candidateShift(w) compares the
+// candidate window whose last character w points at and gives its shift, or
+// 0 for an occurrence, after which the window moves by one.
+//
+// The loop walks the address of the window's last character (as an integer,
+// since a BIG step leaves the text far behind) through a table of unsigned
+// entries: one plain load of the character, one of its shift and an add per
+// step, the shortest dependency chain the skip loop allows.
+template <class CandidateShift>
+int32_t UnrolledSkipSearch(std::string_view text, std::string_view pattern, const TCharTable& table,
+                           TPositionList* list, CandidateShift&& candidateShift) {
   const auto n = static_cast<std::ptrdiff_t>(text.size());
   const auto m = static_cast<std::ptrdiff_t>(pattern.size());
-  const TByte* last = Bytes(pattern) + m - 1;
-  const std::ptrdiff_t big = n + m + 1;
-  const int32_t lastShift = skip[*last];
-  skip[*last] = static_cast<int32_t>(big);
-  int32_t first = 0;
-  std::ptrdiff_t e = m;
-  if (e > n) return 0;
+  if (m > n) return 0;
+  const TByte* t = Bytes(text);
+  // n < 2^31 and m <= n, so BIG fits the unsigned entries.
+  const auto big = static_cast<std::uintptr_t>(n + m + 1);
+  std::array<uint32_t, 256> skip;
+  for (std::size_t c = 0; c < 256; ++c) skip[c] = static_cast<uint32_t>(table[c]);
+  skip[Bytes(pattern)[m - 1]] = static_cast<uint32_t>(big);
+  THitWriter hits(list);
+  const auto base = reinterpret_cast<std::uintptr_t>(t);
+  const std::uintptr_t end = base + static_cast<std::uintptr_t>(n - 1);
+  std::uintptr_t w = base + static_cast<std::uintptr_t>(m - 1);
   for (;;) {
     do {
-      e += skip[t[e - 1]];
-    } while (e <= n);
-    if (e <= big) return first;
-    e -= big;
-    const TByte* w = t + e - 1;
-    const std::ptrdiff_t k = MatchedFromRight(last, w, 1, m);
-    if (k == m) {
-      Report(e - m + 1, first, list);
-      ++e;
+      w += skip[*reinterpret_cast<const TByte*>(w)];
+    } while (w <= end);
+    // Ordinary steps leave the text by at most m; the BIG step by more.
+    if (w - end <= static_cast<std::uintptr_t>(m)) break;
+    w -= big;
+    const std::ptrdiff_t shift = candidateShift(reinterpret_cast<const TByte*>(w));
+    if (shift == 0) {
+      hits.Add(static_cast<std::ptrdiff_t>(w - base) - m + 2);
+      ++w;
     } else {
-      e += mismatchShift(w, k, lastShift);
+      w += static_cast<std::uintptr_t>(shift);
     }
-    if (e > n) return first;
+    if (w > end) break;
   }
+  return hits.Finish();
 }
 
 }  // namespace
@@ -159,21 +196,21 @@ int32_t BoyerMooreSearch(std::string_view text, std::string_view pattern, TPosit
   const int32_t* d = block.data();
   TCharTable occ;
   BadCharTable(pattern, occ);
-  const TByte* last = p + m - 1;
-  int32_t first = 0;
+  const TWindowMatcher matcher(t, p + m - 1, m);
+  THitWriter hits(list);
   std::ptrdiff_t e = m;  // text position of the window's last character
   while (e <= n) {
     const TByte* w = t + e - 1;
-    const std::ptrdiff_t k = MatchedFromRight(last, w, 0, m);
+    const std::ptrdiff_t k = matcher.Matched(w);
     if (k == m) {
-      Report(e - m + 1, first, list);
+      hits.Add(e - m + 1);
       ++e;
     } else {
       const std::ptrdiff_t bad = std::max<std::ptrdiff_t>(1, occ[w[-k]] - k);
       e += std::max<std::ptrdiff_t>(d[m - k], bad);
     }
   }
-  return first;
+  return hits.Finish();
 }
 
 int32_t BoyerMooreUnrolledSearch(std::string_view text, std::string_view pattern,
@@ -184,50 +221,72 @@ int32_t BoyerMooreUnrolledSearch(std::string_view text, std::string_view pattern
   const int32_t* d = block.data();
   TCharTable occ;
   BadCharTable(pattern, occ);
-  const TByte lastChar = p[m - 1];
-  return UnrolledSkipSearch(
-      text, pattern, occ, list, [&](const TByte* w, std::ptrdiff_t k, int32_t lastShift) {
-        // Bad character rule with the true table entry (the skip loop's BIG
-        // stands where the last pattern character's entry was), and good suffix.
-        const TByte c = w[-k];
-        const int32_t occurrence = c == lastChar ? lastShift : occ[c];
-        const std::ptrdiff_t bad = std::max<std::ptrdiff_t>(1, occurrence - k);
-        return std::max<std::ptrdiff_t>(d[m - k], bad);
-      });
+  // Bad character rule (occ keeps its true entries; the skip loop works on a
+  // copy) and good suffix after k matched characters and the mismatch on c.
+  const auto shiftAfter = [&](std::ptrdiff_t k, TByte c) {
+    const std::ptrdiff_t bad = std::max<std::ptrdiff_t>(1, occ[c] - k);
+    return std::max<std::ptrdiff_t>(d[m - k], bad);
+  };
+  // The most frequent case, a mismatch right after the last character, read
+  // from a table by the mismatching character; 0 where it matches.
+  TCharTable afterOne{};
+  if (m > 1) {
+    for (std::size_t c = 0; c < 256; ++c)
+      afterOne[c] = static_cast<int32_t>(shiftAfter(1, static_cast<TByte>(c)));
+    afterOne[p[m - 2]] = 0;
+  }
+  const TWindowMatcher matcher(Bytes(text), p + m - 1, m);
+  return UnrolledSkipSearch(text, pattern, occ, list, [&](const TByte* w) -> std::ptrdiff_t {
+    if (m > 1) {
+      const int32_t quick = afterOne[w[-1]];
+      if (quick != 0) return quick;
+    }
+    const std::ptrdiff_t k = matcher.Matched(w);
+    return k == m ? 0 : shiftAfter(k, w[-k]);
+  });
 }
 
 int32_t QuickSearch(std::string_view text, std::string_view pattern, TPositionList* list) {
-  const TByte* t = Bytes(text);
-  const TByte* p = Bytes(pattern);
   const auto n = static_cast<std::ptrdiff_t>(text.size());
   const auto m = static_cast<std::ptrdiff_t>(pattern.size());
-  TCharTable qs;
-  QuickSearchTable(pattern, qs);
-  const TByte* last = p + m - 1;
-  int32_t first = 0;
-  std::ptrdiff_t e = m;
-  // The character right of the window, t[e] (0-based), exists while e < n.
-  while (e <= n - 1) {
-    if (MatchedFromRight(last, t + e - 1, 0, m) == m) {
-      Report(e - m + 1, first, list);
-      ++e;
+  if (m > n) return 0;
+  const TByte* t = Bytes(text);
+  TCharTable table;
+  QuickSearchTable(pattern, table);
+  std::array<uint32_t, 256> qs;
+  for (std::size_t c = 0; c < 256; ++c) qs[c] = static_cast<uint32_t>(table[c]);
+  const TWindowMatcher matcher(t, Bytes(pattern) + m - 1, m);
+  THitWriter hits(list);
+  // w walks the address of the window's last character (see UnrolledSkipSearch);
+  // the character right of the window, w[1], exists while w < stop.
+  const auto base = reinterpret_cast<std::uintptr_t>(t);
+  const std::uintptr_t stop = base + static_cast<std::uintptr_t>(n - 1);
+  std::uintptr_t w = base + static_cast<std::uintptr_t>(m - 1);
+  while (w < stop) {
+    const TByte* const window = reinterpret_cast<const TByte*>(w);
+    if (matcher.Matched(window) == m) {
+      hits.Add(static_cast<std::ptrdiff_t>(w - base) - m + 2);
+      ++w;
     } else {
-      e += qs[t[e]];
+      w += qs[window[1]];
     }
   }
-  if (e == n && MatchedFromRight(last, t + e - 1, 0, m) == m) Report(n - m + 1, first, list);
-  return first;
+  if (w == stop && matcher.Matched(t + n - 1) == m) hits.Add(n - m + 1);
+  return hits.Finish();
 }
 
 int32_t HorspoolUnrolledSearch(std::string_view text, std::string_view pattern,
                                TPositionList* list) {
   TCharTable hs;
   HorspoolTable(pattern, hs);
+  const auto m = static_cast<std::ptrdiff_t>(pattern.size());
+  const TByte* last = Bytes(pattern) + m - 1;
   // After a candidate, Horspool's shift for the last pattern character.
-  return UnrolledSkipSearch(text, pattern, hs, list,
-                            [](const TByte*, std::ptrdiff_t, int32_t lastShift) {
-                              return static_cast<std::ptrdiff_t>(lastShift);
-                            });
+  const std::ptrdiff_t lastShift = hs[*last];
+  const TWindowMatcher matcher(Bytes(text), last, m);
+  return UnrolledSkipSearch(text, pattern, hs, list, [&](const TByte* w) {
+    return matcher.Matched(w) == m ? 0 : lastShift;
+  });
 }
 
 }  // namespace mb

@@ -16,12 +16,50 @@ inline const TByte* Bytes(std::string_view s) {
   return reinterpret_cast<const TByte*>(s.data());
 }
 
-// Records an occurrence at the 1-based position: appended to the list when
-// one is given, and kept as the result when it is the first.
-inline void Report(std::ptrdiff_t position, int32_t& first, TPositionList* list) {
-  const auto s = static_cast<int32_t>(position);
-  if (list != nullptr) list->push_back(s);
-  if (first == 0) first = s;
+// when ? to : from, computed without a branch: for shifts chosen by a test
+// that goes either way at random, where a mispredicted branch costs more than
+// the arithmetic.
+inline int64_t Select(bool when, int64_t to, int64_t from) {
+  return from + ((to - from) & -static_cast<int64_t>(when));
 }
+
+// Collects the occurrences of one search call. Recording one is a store into
+// a small local buffer and a capacity check; a full buffer is appended to the
+// caller's list in one piece (or just reused when there is no list), so the
+// search does the same work with and without a list. Finish appends the rest
+// and gives the leftmost occurrence, 0 for none.
+class THitWriter {
+ public:
+  explicit THitWriter(TPositionList* list) : list_(list) {}
+
+  THitWriter(const THitWriter&) = delete;
+  THitWriter& operator=(const THitWriter&) = delete;
+
+  // Records the occurrence at the 1-based position.
+  void Add(std::ptrdiff_t position) {
+    if (cursor_ == buffer_ + kCapacity) Flush();
+    *cursor_++ = static_cast<int32_t>(position);
+  }
+
+  int32_t Finish() {
+    Flush();
+    return first_;
+  }
+
+ private:
+  static constexpr std::size_t kCapacity = 256;
+
+  void Flush() {
+    if (cursor_ == buffer_) return;
+    if (first_ == 0) first_ = buffer_[0];
+    if (list_ != nullptr) list_->insert(list_->end(), buffer_, cursor_);
+    cursor_ = buffer_;
+  }
+
+  TPositionList* list_;
+  int32_t first_ = 0;
+  int32_t* cursor_ = buffer_;
+  int32_t buffer_[kCapacity];
+};
 
 }  // namespace mb

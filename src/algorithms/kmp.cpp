@@ -114,7 +114,7 @@ int32_t ScanWithSentinels(const TByte* t, std::ptrdiff_t n, const TByte* p, std:
     }
   };
   const TByte c1 = p[0];
-  int32_t first = 0;
+  THitWriter hits(list);
   std::ptrdiff_t i = 1;
   for (;;) {
     // Scan for the first pattern character; without bound tests the copy of it
@@ -140,7 +140,7 @@ int32_t ScanWithSentinels(const TByte* t, std::ptrdiff_t n, const TByte* p, std:
         }
       }
     }
-    if (i > n) return first;
+    if (i > n) return hits.Finish();
     std::ptrdiff_t j = 1;
     // Extend the match; on a mismatch follow the table until a pattern
     // character matches the same text character (extend again) or j drops to
@@ -158,9 +158,9 @@ int32_t ScanWithSentinels(const TByte* t, std::ptrdiff_t n, const TByte* p, std:
       ++i;
     } else if (j < 0) {
       const std::ptrdiff_t s = i - m;
-      Report(s, first, list);
+      hits.Add(s);
       i = s + 1;
-      if (i > n) return first;
+      if (i > n) return hits.Finish();
     }
   }
 }
@@ -180,7 +180,7 @@ int32_t KMPSearch(std::string_view text, std::string_view pattern, TPositionList
   const auto m = static_cast<std::ptrdiff_t>(pattern.size());
   const TIntArray table = KMPNextTable(pattern);
   const int32_t* next = table.data();
-  int32_t first = 0;
+  THitWriter hits(list);
   std::ptrdiff_t i = 1;  // text position, 1-based
   do {
     std::ptrdiff_t j = 1;  // pattern position, 1-based
@@ -191,11 +191,11 @@ int32_t KMPSearch(std::string_view text, std::string_view pattern, TPositionList
     }
     if (j == m + 1) {
       const std::ptrdiff_t s = i - m;
-      Report(s, first, list);
+      hits.Add(s);
       i = s + 1;
     }
   } while (i <= n);
-  return first;
+  return hits.Finish();
 }
 
 int32_t KMPUnrolledSearch(std::string_view text, std::string_view pattern, TPositionList* list) {

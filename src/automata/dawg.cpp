@@ -64,20 +64,24 @@ void TDawg::Build(std::string_view s) {
   }
 }
 
-void BuildDawgRecord(std::string_view s, TDawgRecord& r) {
-  const std::size_t size = 2 * s.size() + 2;
-  r.Lengths.resize(size);
-  r.TerminalFlags.resize(size);
-  r.Links.resize(size);
-  r.Transitions.resize(size);
-  r.InitialState = 0;
-  r.Links[0] = -1;
+namespace {
 
-  int32_t* const lengths = r.Lengths.data();
-  uint8_t* const final_flags = r.TerminalFlags.data();
-  int32_t* const links = r.Links.data();
-  TDawgRow* const rows = r.Transitions.data();
-  rows[0].fill(-1);
+// The on-line construction on flat arrays, shared by both array forms. Row
+// state of edges holds 256 entries; an edge to state q is stored as q * kScale
+// and a missing one as -1. Every state's row is written when the state is
+// created, so the arrays need no filling beforehand. Returns the number of
+// the last state created.
+template <int32_t kScale>
+int32_t BuildOnArrays(std::string_view s, int32_t* lengths, uint8_t* final_flags, int32_t* links,
+                      int32_t* edges) {
+  const auto row = [edges](int32_t state) {
+    return edges + static_cast<std::ptrdiff_t>(state) * 256;
+  };
+  const auto target = [](int32_t entry) { return entry < 0 ? -1 : entry / kScale; };
+  lengths[0] = 0;
+  final_flags[0] = 0;
+  links[0] = -1;
+  std::fill(row(0), row(1), -1);
 
   int32_t count = 0;
   int32_t last = 0;
@@ -86,35 +90,59 @@ void BuildDawgRecord(std::string_view s, TDawgRecord& r) {
     const int32_t cur = ++count;
     lengths[cur] = lengths[last] + 1;
     final_flags[cur] = 0;
-    rows[cur].fill(-1);
+    std::fill(row(cur), row(cur + 1), -1);
     int32_t p = last;
-    while (p > 0 && rows[p][c] == -1) {
-      rows[p][c] = cur;
+    while (p > 0 && row(p)[c] == -1) {
+      row(p)[c] = cur * kScale;
       p = links[p];
     }
-    const int32_t q = rows[p][c];
+    const int32_t q = target(row(p)[c]);
     if (q == -1) {
       // p is state 0: c occurs for the first time.
-      rows[0][c] = cur;
+      row(0)[c] = cur * kScale;
       links[cur] = 0;
     } else if (lengths[q] == lengths[p] + 1) {
       links[cur] = q;
     } else {
       const int32_t clone = ++count;
       final_flags[clone] = 0;
-      rows[clone] = rows[q];
+      std::copy(row(q), row(q + 1), row(clone));
       links[clone] = links[q];
       lengths[clone] = lengths[p] + 1;
       links[q] = clone;
       links[cur] = clone;
-      while (p >= 0 && rows[p][c] == q) {
-        rows[p][c] = clone;
+      while (p >= 0 && row(p)[c] == q * kScale) {
+        row(p)[c] = clone * kScale;
         p = links[p];
       }
     }
     last = cur;
   }
   for (int32_t state = last; state >= 0; state = links[state]) final_flags[state] = 1;
+  return count;
+}
+
+}  // namespace
+
+void BuildDawgRecord(std::string_view s, TDawgRecord& r) {
+  const std::size_t size = 2 * s.size() + 2;
+  r.Lengths.resize(size);
+  r.TerminalFlags.resize(size);
+  r.Links.resize(size);
+  r.Transitions.resize(size);
+  r.InitialState = 0;
+  BuildOnArrays<1>(s, r.Lengths.data(), r.TerminalFlags.data(), r.Links.data(),
+                   r.Transitions.data()->data());
+}
+
+void BuildDawgScanTable(std::string_view s, TDawgScanTable& table) {
+  const std::size_t size = 2 * s.size() + 2;
+  table.Edges = std::make_unique_for_overwrite<int32_t[]>(size * 256);
+  table.FinalFlags = std::make_unique_for_overwrite<uint8_t[]>(size);
+  const auto lengths = std::make_unique_for_overwrite<int32_t[]>(size);
+  const auto links = std::make_unique_for_overwrite<int32_t[]>(size);
+  table.StateCount = 1 + BuildOnArrays<256>(s, lengths.get(), table.FinalFlags.get(), links.get(),
+                                            table.Edges.get());
 }
 
 }  // namespace mb

@@ -68,4 +68,18 @@ struct TDawgRecord {
 // Builds the suffix automaton of s into r, replacing what r held.
 void BuildDawgRecord(std::string_view s, TDawgRecord& r);
 
+// The same automaton laid out for scanning: row k of Edges (256 entries from
+// k * 256) holds the edges of state k, each as the target's row offset (target
+// * 256) so that a step is one addition and one load; -1 means no edge.
+// FinalFlags is 1 for a final state. Only the rows of the StateCount states
+// are written.
+struct TDawgScanTable {
+  std::unique_ptr<int32_t[]> Edges;
+  std::unique_ptr<uint8_t[]> FinalFlags;
+  int32_t StateCount = 0;
+};
+
+// Builds the suffix automaton of s into table, replacing what it held.
+void BuildDawgScanTable(std::string_view s, TDawgScanTable& table);
+
 }  // namespace mb
