@@ -161,6 +161,24 @@ TEST_P(MultiEntry, PeriodicTexts) {
   }
 }
 
+// Patterns around and beyond 255 characters, where the shift tables change
+// their entry type, with windows far longer than any table of first
+// characters, and occurrences that end at the text's last character.
+TEST_P(MultiEntry, LongPatterns) {
+  TRandom random(99u + static_cast<uint32_t>(GetParam()));
+  for (const int32_t sigma : {4, 20, 256}) {
+    const std::string text =
+        sigma == 256 ? test::RandomBytes(random, 6000) : test::RandomString(random, 6000, sigma);
+    for (const int32_t m : {255, 256, 257, 400}) {
+      // Cut from the text (at its end too), and one that occurs nowhere.
+      TPatternList patterns = {text.substr(100, m), text.substr(text.size() - m),
+                               text.substr(3000, m + 20), std::string(m, '\x01')};
+      Check(text, patterns);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
 // Every pair of patterns of length 1 .. 3 over {A, B} against every text up
 // to length 7.
 TEST_P(MultiEntry, ExhaustivePairsOverTwoLetters) {
