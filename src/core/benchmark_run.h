@@ -246,6 +246,7 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
         host.LogLine(
             HitCountLine(names[reference_index], reference.size(), names[i], list->size()));
         Policy::MoreMismatchLines(host, c, reference, *list);
+        host.MismatchNote(FirstDifferenceLine(names[reference_index], reference, names[i], *list));
       }
     }
     return reference_index >= 0 ? static_cast<int64_t>(reference.size()) : -1;

@@ -21,6 +21,38 @@ std::string HitCountLine(const char* refName, std::size_t refCount, const char* 
   return buffer;
 }
 
+std::string LogCharacters(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  for (const char ch : bytes) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F) {
+      // U+2400 + c, and U+2421 for DEL: three bytes E2 90 xx.
+      out += '\xE2';
+      out += '\x90';
+      out += static_cast<char>(c == 0x7F ? 0xA1 : 0x80 + c);
+    } else if (c < 0x80) {
+      out += ch;
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string HitText(int32_t position) {
+  return std::to_string(position);
+}
+
+std::string HitText(const TTreffer& hit) {
+  return std::to_string(hit.Position) + " (Muster " + std::to_string(hit.PatternIndex) + ")";
+}
+
+std::string HitText(const TApproxTreffer& hit) {
+  return std::to_string(hit.Position) + " (" + std::to_string(hit.Errors) + " Fehler)";
+}
+
 std::string ApproxHitsLine(const THitList<TApproxKind>& hits) {
   std::string line;
   line.reserve(hits.size() * 12);

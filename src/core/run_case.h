@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/kinds.h"
@@ -39,6 +40,36 @@ std::size_t ExpectedRandomHits(std::size_t n, int32_t m, int32_t exact, int32_t 
                                std::size_t patterns);
 
 inline constexpr const char* kSeparatorLine = "==================";
+
+// The text's bytes as log characters: each byte one character of the same
+// code (Latin-1), written as UTF-8 like every other log line; the control
+// codes 0..31 and 127 show as their control pictures, so that a text holding
+// them stays on its one line and sends nothing to a terminal.
+std::string LogCharacters(std::string_view bytes);
+
+// One hit as the extra mismatch line names it: "17" (exact), "17 (Muster 1)"
+// (multi-pattern), "17 (2 Fehler)" (approximate).
+std::string HitText(int32_t position);
+std::string HitText(const TTreffer& hit);
+std::string HitText(const TApproxTreffer& hit);
+
+// The line after a mismatch's lines that names the first hit where the two
+// lists differ: "Erster Unterschied bei Treffer Nr. %d -- %s: %s, %s: %s",
+// the hit's 1-based number, then each list's name and its hit there, or
+// "fehlt" where that list has ended. "" when the lists are equal.
+template <class List>
+std::string FirstDifferenceLine(const char* refName, const List& reference, const char* name,
+                                const List& hits) {
+  const std::size_t common = std::min(reference.size(), hits.size());
+  std::size_t at = 0;
+  while (at < common && reference[at] == hits[at]) ++at;
+  if (at == reference.size() && at == hits.size()) return "";
+  const auto shown = [at](const List& list) {
+    return at < list.size() ? HitText(list[at]) : std::string("fehlt");
+  };
+  return "Erster Unterschied bei Treffer Nr. " + std::to_string(at + 1) + " -- " + refName + ": " +
+         shown(reference) + ", " + name + ": " + shown(hits);
+}
 
 template <class Kind>
 struct TRunPolicy;
@@ -110,10 +141,7 @@ struct TRunPolicy<TApproxKind> {
   static void MoreMismatchLines(IRunHost& host, const TRunCase& c,
                                 const THitList<TApproxKind>& reference,
                                 const THitList<TApproxKind>& hits) {
-    std::string line;
-    line.reserve(c.Text.size() + 4 + c.Pattern.size());
-    line.append(c.Text).append(" -- ").append(c.Pattern);
-    host.LogLine(line);
+    host.LogLine(LogCharacters(c.Text) + " -- " + LogCharacters(c.Pattern));
     host.LogLine(ApproxHitsLine(reference));
     host.LogLine(ApproxHitsLine(hits));
     host.LogLine(kSeparatorLine);

@@ -55,6 +55,11 @@ class IRunHost {
     (void)best;
   }
 
+  // After the lines of a hit mismatch, the line that names the first hit in
+  // which the two lists differ. It belongs with the mismatch in the kind's
+  // log; a host without such a log treats it as a notice.
+  virtual void MismatchNote(std::string_view line) { Notice(line); }
+
   // Lines beyond the specified log (verdict counts, diagnostics, warnings of
   // the measurement itself); a host may show or drop them.
   virtual void Notice(std::string_view line) { (void)line; }
