@@ -110,7 +110,6 @@ struct TJsonResultWriter::TImpl {
   std::string temp;
   int fd = -1;
   std::string buffer;
-  int64_t written = 0;           // bytes handed to the file so far
   int64_t run_time_offset = -1;  // where the run time's digits go
   int64_t begin_tick = 0;
   bool first_entry = true;
@@ -147,7 +146,6 @@ struct TJsonResultWriter::TImpl {
       }
       data += n;
       size -= static_cast<std::size_t>(n);
-      written += n;
     }
     buffer.clear();
     return true;
@@ -328,7 +326,6 @@ void TJsonResultWriter::Begin(const TRunInfo& info) {
   w.error.clear();
   w.info = info;
   w.first_entry = true;
-  w.written = 0;
   w.begin_tick = TickCount();
   w.Open();
   if (w.fd < 0) return;

@@ -12,14 +12,27 @@
 // verdict, the algorithms tied with the best and the mean hits per call; the
 // aggregates carry the peak heap bytes of one call where measured.
 //
-// Field set and order follow what Google Benchmark 1.7.1 writes. Where this
+// Field set and order follow what Google Benchmark 1.7.1 writes:
+// "family_index" is the algorithm's catalogue index, "per_family_instance_index"
+// the cell's index in file order ((sigma - 2) * MaxM + m - 1). Where this
 // program differs: "real_time" and "cpu_time" both hold the wall-clock time
 // of one call (the run times wall-clock only), "iterations" is 1 for every
-// sample, the aggregates' "repetitions" and "iterations" are the number of
-// samples aggregated (more than the configured iterations where adaptive
-// repetition measured a cell again), and numbers are spelt by the JSON library
-// (shortest text that reads back to the same double) rather than with 17
-// digits.
+// sample, a sample's "repetitions" is the configured iterations while its
+// "repetition_index" goes beyond that where adaptive repetition measured the
+// cell again, the aggregates' "repetitions" and "iterations" are the number
+// of samples aggregated, and numbers are spelt by the JSON library (the
+// shortest text that reads back to the same double, whatever the locale)
+// rather than with 17 digits.
+//
+// Beyond Google Benchmark's fields: the context's MatchBench fields
+// (matchbench_version, compiler, cpu_model, seed, kind, the settings,
+// check_hits, the run options, the command-line options not already said,
+// and last run_time_ms); on the median entry "verdict", "best", "tied_with"
+// and "hits"; on every aggregate "peak_heap_bytes" where measured; and on the
+// mean entry "grid_mean_ns" where the grid's mean differs from the mean of
+// the samples (an algorithm that did not run in some of the cell's rows: the
+// grid counts those as 0). The reader takes the grid from the means, rounded
+// half to even as the grid keeps them, and the verdicts from the medians.
 
 #include <array>
 #include <cstdint>
