@@ -11,7 +11,8 @@
 // contestant and the yardstick back to back (alternating which goes first),
 // so both see the same processor speed, in the thread's CPU time, so that
 // time spent descheduled on a busy machine counts for neither; the iteration
-// time is the contestant's. The counter "rel" is the median over the iterations of
+// time is the contestant's. Each benchmark runs 7 such iterations (whole
+// calls). The counter "rel" is the median over the iterations of
 // time(yardstick) / time(contestant): the contestant's throughput relative to
 // the yardstick's, above 1 when faster. The yardstick's own row is paired
 // with itself, so its "rel" shows how far two identical calls drift apart.
@@ -179,7 +180,7 @@ const bool kRegistered = [] {
     contestants.emplace_back(entry, kEntryNames[static_cast<std::size_t>(entry)]);
   for (const auto& [contestant, name] : contestants) {
     auto* b = benchmark::RegisterBenchmark(("ExactRef/" + name).c_str(), BM_ExactRef, contestant);
-    b->ArgNames({"sigma", "m"})->UseManualTime()->MinTime(0.25)->Unit(benchmark::kMillisecond);
+    b->ArgNames({"sigma", "m"})->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
     for (int64_t sigma : {2, 4, 20, 64, 256})
       for (int64_t m : {4, 16, 64, 256})
         if (m <= LongestAccepted(contestant)) b->Args({sigma, m});
