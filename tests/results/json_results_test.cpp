@@ -5,10 +5,14 @@
 #include "results/json_results.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -398,7 +402,7 @@ TEST_F(JsonResults, RefusedFilesLeaveModelAndResultUnchanged) {
 }
 
 TEST_F(JsonResults, CancelledOrFailedWritesLeaveNoFile) {
-  // A cancelled run: the file saved before stays, and no temporary file is left.
+  // A cancelled run: the file saved before stays; at the end no temporary file is left.
   const std::string path = Path("x.json");
   Write("x.json", "before");
   {
@@ -413,6 +417,25 @@ TEST_F(JsonResults, CancelledOrFailedWritesLeaveNoFile) {
     TJsonResultWriter writer(Path("y.json"), run_.Context(), statistics);
     statistics.Begin(run_.Info());
     writer.Begin(run_.Info());
+  }
+  {
+    // A file that cannot grow past 8 KiB, as on a full disk: the error says
+    // why, and the file saved before stays.
+    struct sigaction ignore {
+    }, old_action{};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &old_action);
+    rlimit old_limit{};
+    ::getrlimit(RLIMIT_FSIZE, &old_limit);
+    rlimit small = old_limit;
+    small.rlim_cur = 8192;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    TCellStatistics statistics;
+    TJsonResultWriter writer(path, run_.Context(), statistics);
+    run_.Feed(statistics, writer);
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    ::sigaction(SIGXFSZ, &old_action, nullptr);
+    EXPECT_NE(writer.Error().find(std::strerror(EFBIG)), std::string::npos) << writer.Error();
   }
   EXPECT_EQ(Slurp(path), "before");
   std::vector<std::string> left;
