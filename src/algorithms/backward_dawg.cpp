@@ -87,10 +87,10 @@ struct TNodeWalker {
   bool Final(const TNode* state) const { return state->Terminal; }
 };
 
-// Entry 9's steps: a state is its row offset in the flat edge rows.
+// Entry 9's steps: a state is its row offset in the flat edge rows, whose
+// final flag follows the 256 edges.
 struct TRowWalker {
   const int32_t* Edges;
-  const uint8_t* FinalFlags;
   int64_t Start() const { return 0; }
   bool NoEdgeFromStart(unsigned char c) const { return Edges[c] < 0; }
   bool Next(int64_t& state, unsigned char c) const {
@@ -99,7 +99,7 @@ struct TRowWalker {
     state = next;
     return true;
   }
-  bool Final(int64_t state) const { return FinalFlags[state / 256] != 0; }
+  bool Final(int64_t state) const { return Edges[state + 256] != 0; }
 };
 
 }  // namespace
@@ -115,8 +115,7 @@ int32_t BDMSearch(std::string_view text, std::string_view pattern, TPositionList
   const std::string reversed(pattern.rbegin(), pattern.rend());
   TDawgScanTable table;
   BuildDawgScanTable(reversed, table);
-  return BackwardDawgScan(text, pattern, TRowWalker{table.Edges.get(), table.FinalFlags.get()},
-                          list);
+  return BackwardDawgScan(text, pattern, TRowWalker{table.Edges.get()}, list);
 }
 
 }  // namespace mb

@@ -126,6 +126,65 @@ int32_t ForwardScan(std::string_view text, std::size_t m, uint32_t d, Step step,
   return hits.Finish();
 }
 
+// Shift-Or (kComplemented) or Shift-And, four characters per step, for m <=
+// 29. Only bits 0 .. m - 1 of the state take part in the search, and no bit
+// moves downwards, so the bits from m upwards are free: the scan's own copies
+// of the masks let them through unchanged (cleared for Shift-Or, set for
+// Shift-And), and they then carry the end tests of the step's first three
+// characters up to bits m .. m + 2 beside the fourth one's at bit m - 1. The
+// copies are kept ready shifted for the four places in a step (with the ones
+// a Shift-And shift brings in), so the four masks combine with three or/and,
+// the state's own chain is one shift and one or/and per four characters, and
+// the four end tests leave it as one nibble. The blocks of 64 characters
+// gather the nibbles as ForwardScan does.
+template <bool kComplemented>
+int32_t FourStepScan(std::string_view text, std::size_t m, const uint32_t* original,
+                     TPositionList* list) {
+  const uint32_t high = ~uint32_t{0} << m;
+  // placed[p][c]: the mask of c for the p-th character of a step (p = 0 .. 3).
+  std::array<std::array<uint32_t, 256>, 4> placed;
+  for (std::size_t c = 0; c < 256; ++c) {
+    const uint32_t mask = kComplemented ? original[c] & ~high : original[c] | high;
+    for (uint32_t p = 0; p < 4; ++p) {
+      const uint32_t in = kComplemented ? 0u : (1u << (3 - p)) - 1u;
+      placed[p][c] = (mask << (3 - p)) | in;
+    }
+  }
+  const TByte* t = Bytes(text);
+  const std::size_t n = text.size();
+  const auto shift = static_cast<uint32_t>(m - 1);
+  THitWriter hits(list);
+  const auto start = [m](std::size_t i) { return static_cast<std::ptrdiff_t>(i + 2 - m); };
+  uint32_t d = kComplemented ? ~uint32_t{0} : 0;
+  std::size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    uint64_t tests = 0;
+#pragma GCC unroll 16
+    for (std::size_t k = 0; k < 64; k += 4) {
+      const TByte* const q = t + i + k;
+      if constexpr (kComplemented) {
+        d = (d << 4) | placed[0][q[0]] | placed[1][q[1]] | placed[2][q[2]] | placed[3][q[3]];
+      } else {
+        d = ((d << 4) | 15u) & placed[0][q[0]] & placed[1][q[1]] & placed[2][q[2]] &
+            placed[3][q[3]];
+      }
+      tests |= static_cast<uint64_t>((d >> shift) & 15u) << (60 - k);
+    }
+    // An end is a 0 bit for Shift-Or, a 1 bit for Shift-And.
+    for (uint64_t found = kComplemented ? ~tests : tests; found != 0;) {
+      const auto k = static_cast<std::size_t>(__builtin_clzll(found));
+      hits.Add(start(i + k));
+      found ^= (uint64_t{1} << 63) >> k;
+    }
+  }
+  for (; i < n; ++i) {
+    const uint32_t c = placed[3][t[i]];
+    d = kComplemented ? (d << 1) | c : ((d << 1) | 1u) & c;
+    if (((d >> shift) & 1u) == (kComplemented ? 0u : 1u)) hits.Add(start(i));
+  }
+  return hits.Finish();
+}
+
 }  // namespace
 
 int32_t ShiftOrSearch(std::string_view text, std::string_view pattern, TPositionList* list) {
@@ -134,6 +193,7 @@ int32_t ShiftOrSearch(std::string_view text, std::string_view pattern, TPosition
   const TShiftOrMasks table = ShiftOrTable(pattern);
   const uint32_t lim = table.Lim;
   const uint32_t* masks = table.Masks.data();
+  if (m <= 29) return FourStepScan<true>(text, m, masks, list);
   return ForwardScan(
       text, m, ~uint32_t{0}, [masks](uint32_t d, TByte c) { return (d << 1) | masks[c]; },
       [masks](uint32_t d, TByte c1, TByte c2) { return (d << 2) | (masks[c1] << 1) | masks[c2]; },
@@ -146,6 +206,7 @@ int32_t ShiftAndSearch(std::string_view text, std::string_view pattern, TPositio
   const TMasks32 masks = ShiftAndTable(pattern);
   const uint32_t h = uint32_t{1} << (m - 1);
   const uint32_t* table = masks.data();
+  if (m <= 29) return FourStepScan<false>(text, m, table, list);
   return ForwardScan(
       text, m, 0, [table](uint32_t d, TByte c) { return ((d << 1) | 1u) & table[c]; },
       [table](uint32_t d, TByte c1, TByte c2) {

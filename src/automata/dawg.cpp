@@ -66,22 +66,22 @@ void TDawg::Build(std::string_view s) {
 
 namespace {
 
-// The on-line construction on flat arrays, shared by both array forms. Row
-// state of edges holds 256 entries; an edge to state q is stored as q * kScale
-// and a missing one as -1. Every state's row is written when the state is
-// created, so the arrays need no filling beforehand. Returns the number of
-// the last state created.
-template <int32_t kScale>
+// The on-line construction on flat arrays, shared by both array forms. The
+// edges of state k are the 256 entries from k * kStride; an edge to state q is
+// stored as q * kScale and a missing one as -1. Every state's row is written
+// when the state is created, so the arrays need no filling beforehand.
+// Returns the number of the last state created.
+template <int32_t kStride, int32_t kScale>
 int32_t BuildOnArrays(std::string_view s, int32_t* lengths, uint8_t* final_flags, int32_t* links,
                       int32_t* edges) {
   const auto row = [edges](int32_t state) {
-    return edges + static_cast<std::ptrdiff_t>(state) * 256;
+    return edges + static_cast<std::ptrdiff_t>(state) * kStride;
   };
   const auto target = [](int32_t entry) { return entry < 0 ? -1 : entry / kScale; };
   lengths[0] = 0;
   final_flags[0] = 0;
   links[0] = -1;
-  std::fill(row(0), row(1), -1);
+  std::fill(row(0), row(0) + 256, -1);
 
   int32_t count = 0;
   int32_t last = 0;
@@ -90,7 +90,7 @@ int32_t BuildOnArrays(std::string_view s, int32_t* lengths, uint8_t* final_flags
     const int32_t cur = ++count;
     lengths[cur] = lengths[last] + 1;
     final_flags[cur] = 0;
-    std::fill(row(cur), row(cur + 1), -1);
+    std::fill(row(cur), row(cur) + 256, -1);
     int32_t p = last;
     while (p > 0 && row(p)[c] == -1) {
       row(p)[c] = cur * kScale;
@@ -106,7 +106,7 @@ int32_t BuildOnArrays(std::string_view s, int32_t* lengths, uint8_t* final_flags
     } else {
       const int32_t clone = ++count;
       final_flags[clone] = 0;
-      std::copy(row(q), row(q + 1), row(clone));
+      std::copy(row(q), row(q) + 256, row(clone));
       links[clone] = links[q];
       lengths[clone] = lengths[p] + 1;
       links[q] = clone;
@@ -131,18 +131,21 @@ void BuildDawgRecord(std::string_view s, TDawgRecord& r) {
   r.Links.resize(size);
   r.Transitions.resize(size);
   r.InitialState = 0;
-  BuildOnArrays<1>(s, r.Lengths.data(), r.TerminalFlags.data(), r.Links.data(),
-                   r.Transitions.data()->data());
+  BuildOnArrays<256, 1>(s, r.Lengths.data(), r.TerminalFlags.data(), r.Links.data(),
+                        r.Transitions.data()->data());
 }
 
 void BuildDawgScanTable(std::string_view s, TDawgScanTable& table) {
+  constexpr int32_t kStride = TDawgScanTable::kStride;
   const std::size_t size = 2 * s.size() + 2;
-  table.Edges = std::make_unique_for_overwrite<int32_t[]>(size * 256);
-  table.FinalFlags = std::make_unique_for_overwrite<uint8_t[]>(size);
+  table.Edges = std::make_unique_for_overwrite<int32_t[]>(size * kStride);
+  const auto finals = std::make_unique_for_overwrite<uint8_t[]>(size);
   const auto lengths = std::make_unique_for_overwrite<int32_t[]>(size);
   const auto links = std::make_unique_for_overwrite<int32_t[]>(size);
-  table.StateCount = 1 + BuildOnArrays<256>(s, lengths.get(), table.FinalFlags.get(), links.get(),
-                                            table.Edges.get());
+  table.StateCount = 1 + BuildOnArrays<kStride, kStride>(s, lengths.get(), finals.get(),
+                                                         links.get(), table.Edges.get());
+  for (int32_t state = 0; state < table.StateCount; ++state)
+    table.Edges[static_cast<std::size_t>(state) * kStride + 256] = finals[state];
 }
 
 }  // namespace mb

@@ -68,14 +68,15 @@ struct TDawgRecord {
 // Builds the suffix automaton of s into r, replacing what r held.
 void BuildDawgRecord(std::string_view s, TDawgRecord& r);
 
-// The same automaton laid out for scanning: row k of Edges (256 entries from
-// k * 256) holds the edges of state k, each as the target's row offset (target
-// * 256) so that a step is one addition and one load; -1 means no edge.
-// FinalFlags is 1 for a final state. Only the rows of the StateCount states
-// are written.
+// The same automaton laid out for scanning. State k's row starts at k * kStride
+// in Edges: 256 edges by character code, each the target's row offset (target
+// * kStride) so that a step is one addition and one load, -1 for none; then
+// at offset 256 its final flag (1 for final). The stride is no power of two,
+// so that the rows' entries for one character do not all fall into the same
+// few cache sets. Only the rows of the StateCount states are written.
 struct TDawgScanTable {
+  static constexpr int32_t kStride = 256 + 16;
   std::unique_ptr<int32_t[]> Edges;
-  std::unique_ptr<uint8_t[]> FinalFlags;
   int32_t StateCount = 0;
 };
 
