@@ -52,6 +52,9 @@ int32_t BackwardDawgScan(std::string_view text, std::string_view pattern, const 
     while (pos <= limit && walker.NoEdgeFromStart(windowEnds[pos])) pos += m;
     if (pos > limit) break;
     const unsigned char* const window = t + pos;
+    // The next windows' positions hang on this one's reads, so their text
+    // would arrive one cache miss at a time: ask for it three windows ahead.
+    __builtin_prefetch(window + 4 * m);
     auto state = walker.Start();
     int64_t j = m;
     int64_t shift = m;

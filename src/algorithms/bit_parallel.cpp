@@ -86,6 +86,18 @@ TMasks64 BNDMTable64(std::string_view pattern) {
 
 namespace {
 
+// Records the occurrences ending in the block of 64 characters from text
+// position i (0-based) whose bits are set in found, the block's first
+// character in the top bit. An occurrence ending at i starts at i - m + 2
+// (1-based).
+void AddEnds(THitWriter& hits, uint64_t found, std::size_t i, std::size_t m) {
+  while (found != 0) {
+    const auto k = static_cast<std::size_t>(__builtin_clzll(found));
+    hits.Add(static_cast<std::ptrdiff_t>(i + k + 2 - m));
+    found ^= (uint64_t{1} << 63) >> k;
+  }
+}
+
 // The forward scan of Shift-Or and Shift-And: d = step(d, c) for every text
 // character c, an occurrence ending wherever ends(d) holds. pair(d, c1, c2)
 // gives step(step(d, c1), c2) with the two masks combined first, so the
@@ -99,8 +111,6 @@ int32_t ForwardScan(std::string_view text, std::size_t m, uint32_t d, Step step,
   const TByte* t = Bytes(text);
   const std::size_t n = text.size();
   THitWriter hits(list);
-  // An occurrence ending at i (0-based) starts at i - m + 2 (1-based).
-  const auto start = [m](std::size_t i) { return static_cast<std::ptrdiff_t>(i + 2 - m); };
   std::size_t i = 0;
   for (; i + 64 <= n; i += 64) {
     uint64_t even = 0;
@@ -113,15 +123,11 @@ int32_t ForwardScan(std::string_view text, std::size_t m, uint32_t d, Step step,
       d = pair(d, c1, c2);
       odd |= static_cast<uint64_t>(ends(d)) << (62 - k);
     }
-    for (uint64_t found = even | odd; found != 0;) {
-      const auto k = static_cast<std::size_t>(__builtin_clzll(found));
-      hits.Add(start(i + k));
-      found ^= (uint64_t{1} << 63) >> k;
-    }
+    AddEnds(hits, even | odd, i, m);
   }
   for (; i < n; ++i) {
     d = step(d, t[i]);
-    if (ends(d)) hits.Add(start(i));
+    if (ends(d)) hits.Add(static_cast<std::ptrdiff_t>(i + 2 - m));
   }
   return hits.Finish();
 }
@@ -154,7 +160,6 @@ int32_t FourStepScan(std::string_view text, std::size_t m, const uint32_t* origi
   const std::size_t n = text.size();
   const auto shift = static_cast<uint32_t>(m - 1);
   THitWriter hits(list);
-  const auto start = [m](std::size_t i) { return static_cast<std::ptrdiff_t>(i + 2 - m); };
   uint32_t d = kComplemented ? ~uint32_t{0} : 0;
   std::size_t i = 0;
   for (; i + 64 <= n; i += 64) {
@@ -171,16 +176,13 @@ int32_t FourStepScan(std::string_view text, std::size_t m, const uint32_t* origi
       tests |= static_cast<uint64_t>((d >> shift) & 15u) << (60 - k);
     }
     // An end is a 0 bit for Shift-Or, a 1 bit for Shift-And.
-    for (uint64_t found = kComplemented ? ~tests : tests; found != 0;) {
-      const auto k = static_cast<std::size_t>(__builtin_clzll(found));
-      hits.Add(start(i + k));
-      found ^= (uint64_t{1} << 63) >> k;
-    }
+    AddEnds(hits, kComplemented ? ~tests : tests, i, m);
   }
   for (; i < n; ++i) {
     const uint32_t c = placed[3][t[i]];
     d = kComplemented ? (d << 1) | c : ((d << 1) | 1u) & c;
-    if (((d >> shift) & 1u) == (kComplemented ? 0u : 1u)) hits.Add(start(i));
+    if (((d >> shift) & 1u) == (kComplemented ? 0u : 1u))
+      hits.Add(static_cast<std::ptrdiff_t>(i + 2 - m));
   }
   return hits.Finish();
 }
