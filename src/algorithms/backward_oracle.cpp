@@ -69,6 +69,7 @@ int32_t BOMSearch(std::string_view text, std::string_view pattern, TPositionList
     while (pos <= limit && edges[windowEnds[pos]] == -1) pos += m;
     if (pos > limit) break;
     const unsigned char* const window = t + pos;
+    __builtin_prefetch(window + 4 * m);  // as in the backward DAWG scan
     int64_t state = 0;
     int64_t j = m;
     while (j > 0 && state != -1) {
