@@ -1,6 +1,8 @@
 // matchbench-cli: the benchmark runs, result files and single searches
 // without windows, for servers, scripts and reproducible experiments.
 
+#include <QString>
+#include <QtGlobal>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -21,14 +23,24 @@ const char* const kHelp =
     "                 saves a result file\n"
     "  detail KIND    measurement cycles along one axis (m or sigma); saves a\n"
     "                 detail file\n"
-    "  show FILE      what a result file (.dpl) or detail file (.det) holds\n"
+    "  show FILE      what a result file (.dpl, .json) or detail file (.det) holds\n"
     "  search KIND    one catalogue entry on a text file and pattern files\n"
     "\n"
     "'matchbench-cli COMMAND --help' describes the options of a command.\n";
 
+// The pictures' text is drawn by the window toolkit on its offscreen
+// platform. What the toolkit reports of its surroundings (a desktop session's
+// runtime folder not set, fonts, platform plugins) is no concern of the
+// command line's user and would mix with its output; only a fatal message,
+// after which the toolkit ends the program, is shown.
+void DropToolkitMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtFatalMsg) std::fprintf(stderr, "matchbench-cli: %s\n", qPrintable(message));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  qInstallMessageHandler(DropToolkitMessages);
   // Dates in automatic file names follow the user's locale.
   std::setlocale(LC_TIME, "");
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
