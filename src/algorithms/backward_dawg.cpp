@@ -19,6 +19,7 @@
 
 #include "algorithms/backward_dawg.h"
 
+#include <algorithm>
 #include <string>
 
 #include "algorithms/exact_hits.h"
@@ -54,7 +55,7 @@ int32_t BackwardDawgScan(std::string_view text, std::string_view pattern, const 
     const unsigned char* const window = t + pos;
     // The next windows' positions hang on this one's reads, so their text
     // would arrive one cache miss at a time: ask for it three windows ahead.
-    __builtin_prefetch(window + 4 * m);
+    __builtin_prefetch(t + std::min(pos + 4 * m, limit));
     auto state = walker.Start();
     int64_t j = m;
     int64_t shift = m;

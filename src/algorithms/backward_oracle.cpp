@@ -17,6 +17,8 @@
 
 #include "algorithms/backward_oracle.h"
 
+#include <algorithm>
+
 #include "algorithms/exact_hits.h"
 
 namespace mb {
@@ -69,7 +71,7 @@ int32_t BOMSearch(std::string_view text, std::string_view pattern, TPositionList
     while (pos <= limit && edges[windowEnds[pos]] == -1) pos += m;
     if (pos > limit) break;
     const unsigned char* const window = t + pos;
-    __builtin_prefetch(window + 4 * m);  // as in the backward DAWG scan
+    __builtin_prefetch(t + std::min(pos + 4 * m, limit));  // as in the backward DAWG scan
     int64_t state = 0;
     int64_t j = m;
     while (j > 0 && state != -1) {
