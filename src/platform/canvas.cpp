@@ -51,11 +51,14 @@ QString SymbolText(const QString& text) {
   return out;
 }
 
-// DejaVu Sans carries the Greek letters as well, so it serves both faces. The
-// size is given in pixels, so measuring and drawing agree whatever the
-// resolution of the screen or the picture.
-QFont MakeFont(int32_t points) {
-  QFont font(QStringLiteral("DejaVu Sans"));
+// DejaVu Sans carries the Greek letters as well, so it serves the plain and
+// the symbol face; the condensed face is its condensed cut. The size is given
+// in pixels, so measuring and drawing agree whatever the resolution of the
+// screen or the picture.
+QFont MakeFont(int32_t points, TFontFace face) {
+  QFont font(face == TFontFace::Condensed ? QStringLiteral("DejaVu Sans Condensed")
+                                          : QStringLiteral("DejaVu Sans"));
+  if (face == TFontFace::Condensed) font.setStretch(QFont::Condensed);
   font.setPixelSize(std::max(1, FontPixels(points)));
   font.setStyleStrategy(QFont::NoAntialias);
   return font;
@@ -236,7 +239,7 @@ void TCanvas::LineTo(int32_t x, int32_t y) {
 
 void TCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
   if (!EnsureGuiApplication() || image_.isNull()) return;
-  const QFont font = MakeFont(points_);
+  const QFont font = MakeFont(points_, face_);
   const QFontMetrics metrics(font);
   const QString shown = ShownText(face_, text);
   if (text_background_ == TTextBackground::Opaque) {
@@ -255,12 +258,12 @@ void TCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
 
 int32_t TCanvas::TextWidth(const std::string& text) const {
   if (!EnsureGuiApplication()) return 0;
-  return QFontMetrics(MakeFont(points_)).horizontalAdvance(ShownText(face_, text));
+  return QFontMetrics(MakeFont(points_, face_)).horizontalAdvance(ShownText(face_, text));
 }
 
 int32_t TCanvas::TextHeight(const std::string& /*text*/) const {
   if (!EnsureGuiApplication()) return 0;
-  return QFontMetrics(MakeFont(points_)).height();
+  return QFontMetrics(MakeFont(points_, face_)).height();
 }
 
 void TCanvas::Draw(int32_t x, int32_t y, const TCanvas& source) {

@@ -26,10 +26,11 @@ struct TRect {
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 
-// The two faces the pictures use: a plain sans-serif face for labels, and a
-// symbol face in which Latin letters show as the Greek letters on the same
-// keys ("S" as a capital sigma), the way classic symbol fonts map them.
-enum class TFontFace { Sans, Symbol };
+// The faces the pictures use: a plain sans-serif face for labels, its
+// condensed cut where labels must fit a narrow margin, and a symbol face in
+// which Latin letters show as the Greek letters on the same keys ("S" as a
+// capital sigma), the way classic symbol fonts map them.
+enum class TFontFace { Sans, Symbol, Condensed };
 
 // Whether text is drawn on a box of the brush colour or straight onto the picture.
 enum class TTextBackground { Opaque, Transparent };

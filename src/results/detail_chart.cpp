@@ -67,8 +67,8 @@ void DrawAxes(TCanvas& picture, const TDetailFrame& f, int32_t modus) {
   picture.SetBrushColor(kWhite);
   picture.SetFontColor(kBlack);
   picture.SetTextBackground(TTextBackground::Opaque);
-  picture.SetFontFace(TFontFace::Sans);
-  picture.SetFontSize(16);
+  picture.SetFontFace(kDetailLabelFace);
+  picture.SetFontSize(kDetailLabelSize);
 
   // Time axis ticks, in microseconds; labelled in milliseconds for big steps.
   const int64_t top = int64_t{f.Scale} * f.Scale + int64_t{f.Offset} * f.Offset;
@@ -92,7 +92,7 @@ void DrawAxes(TCanvas& picture, const TDetailFrame& f, int32_t modus) {
   const std::string name = modus == 0 ? "m" : "|S|";
   if (modus != 0) picture.SetFontFace(TFontFace::Symbol);
   picture.TextOut(x0 + f.W + 10, bottom + 10 - picture.TextHeight(name) / 2, name);
-  picture.SetFontFace(TFontFace::Sans);
+  picture.SetFontFace(kDetailLabelFace);
 
   if (f.VarValue < 1) return;
   const int64_t varStep = DetailTickStep(f.VarValue);

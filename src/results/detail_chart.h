@@ -52,6 +52,14 @@ struct TDetailTrackBars {
 
 inline constexpr int32_t kDetailChartWidth = 650, kDetailChartHeight = 650;
 
+// The face and size of the labels. The classic 16-point face was narrow; in
+// the plain face at that size the widest time labels ("1000" to "6000", right
+// edge at X0 - 18) would start left of the picture. The condensed face at 14
+// points (19 pixels, about the classic 21-pixel character height) keeps every
+// label inside: "6000" is some 37 pixels wide.
+inline constexpr TFontFace kDetailLabelFace = TFontFace::Condensed;
+inline constexpr int32_t kDetailLabelSize = 14;
+
 // The plot band of a picture and the ranges mapped onto it.
 struct TDetailFrame {
   int32_t X0 = 60, Y0 = 40;

@@ -219,11 +219,24 @@ void ApplyDetailData(TDetailModel& model, TDetailData&& data) {
   if (data.Kind == kApproxKind) TakeSeries(model.Approx, data.Lists);
 }
 
+int32_t DetailFileKind(const std::string& bytes) {
+  TFieldReader in(bytes);
+  int32_t number = 0;
+  if (!in.Next(number)) return -1;
+  const int32_t kind = number % kDetailKindBase;
+  return IsKind(kind) ? kind : -1;
+}
+
 std::string LoadDetailFile(TDetailModel& model, const std::string& path, int32_t& kind) {
   std::string bytes;
   // One byte more than the largest file taken, so a larger one is recognised.
   std::string error = ReadFilePrefix(path, kMaxDetailFileBytes + 1, bytes);
   if (!error.empty()) return error;
+  // A kind number of no known kind: nothing further is read, nothing changes.
+  if (bytes.size() >= 4 && DetailFileKind(bytes) < 0) {
+    kind = -1;
+    return "";
+  }
   TDetailData data;
   error = ParseDetailFile(bytes, data);
   if (!error.empty()) return error;

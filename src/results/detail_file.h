@@ -79,9 +79,15 @@ std::string ParseDetailFile(const std::string& bytes, TDetailData& data);
 // kinds stay as they are.
 void ApplyDetailData(TDetailModel& model, TDetailData&& data);
 
+// The kind a file's kind number names (its remainder modulo 100: 0, 1 or 2),
+// or -1 when it names none or the file is shorter than the number.
+int32_t DetailFileKind(const std::string& bytes);
+
 // Reads the file at path and applies it. Returns "" or the message ("Datei %s
 // kann nicht geöffnet werden. %s" or one of ParseDetailFile); on failure the
-// model is unchanged. kind receives the file's kind on success.
+// model is unchanged. kind receives the file's kind on success. A file whose
+// kind number names no kind is no failure: "" with kind -1, and nothing is
+// read beyond the number and nothing changes.
 std::string LoadDetailFile(TDetailModel& model, const std::string& path, int32_t& kind);
 
 }  // namespace mb

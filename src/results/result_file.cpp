@@ -66,6 +66,26 @@ void FillGrid(TKindState<Kind>& state, const std::vector<int64_t>& grid) {
 
 constexpr int32_t kLargestHeader = 40;
 
+struct TSettingProblem {
+  const char* Field = nullptr;
+  int32_t Value = 0, Low = 0, High = 0;
+};
+
+// The first setting of kind outside what the page's controls can produce.
+TSettingProblem SettingProblem(int32_t kind, const TSettings& s) {
+  const auto outside = [](int32_t v, int32_t low, int32_t high) { return v < low || v > high; };
+  if (outside(s.Iterations, kMinIterations, kMaxIterations))
+    return {"Iterations", s.Iterations, kMinIterations, kMaxIterations};
+  if (outside(s.TextSize, 0, kLargestTextSize))
+    return {"TextSize", s.TextSize, 0, kLargestTextSize};
+  if (kind == kMultiKind && outside(s.Count, kMinCount, kMaxCount))
+    return {"Count", s.Count, kMinCount, kMaxCount};
+  if (kind == kApproxKind && outside(s.ErrorQuote, kMinErrorQuote, kMaxErrorQuote))
+    return {"ErrorQuote", s.ErrorQuote, kMinErrorQuote, kMaxErrorQuote};
+  if (outside(s.CreateText, 0, 2)) return {"CreateText", s.CreateText, 0, 2};
+  return {};
+}
+
 }  // namespace
 
 int32_t ResultHeaderSize(int32_t kind) {
@@ -188,6 +208,15 @@ std::string ParseResultFile(const std::string& bytes, int32_t kind, const TModel
     return message;
   }
 
+  if (const TSettingProblem p = SettingProblem(kind, s); p.Field != nullptr) {
+    char message[256];
+    std::snprintf(message, sizeof message,
+                  "Die Datei enth\u00e4lt eine ung\u00fcltige Einstellung (%s=%d; erlaubt %d bis "
+                  "%d). Vorgang abgebrochen.",
+                  p.Field, p.Value, p.Low, p.High);
+    return message;
+  }
+
   const std::size_t entries =
       static_cast<std::size_t>(s.MaxSigma - 1) * s.MaxM * AlgorithmCount(kind);
   d.Grid.assign(entries, 0);
@@ -199,7 +228,7 @@ std::string ParseResultFile(const std::string& bytes, int32_t kind, const TModel
   return "";
 }
 
-void ApplyResultData(TModel& model, const TResultData& data) {
+void ApplyResultHeader(TModel& model, const TResultData& data) {
   switch (data.Kind) {
     case kSimpleKind:
       model.Simple.Settings = data.Settings;
@@ -214,24 +243,38 @@ void ApplyResultData(TModel& model, const TResultData& data) {
       model.Approx.RunTime = data.RunTime;
       break;
     default:
-      return;
+      break;
   }
+}
+
+void ApplyResultGrid(TModel& model, const TResultData& data) {
+  if (data.Kind < kSimpleKind || data.Kind > kApproxKind) return;
   InitGlobalArrays(model, data.Kind);
   if (data.Kind == kSimpleKind) FillGrid(model.Simple, data.Grid);
   if (data.Kind == kMultiKind) FillGrid(model.Multi, data.Grid);
   if (data.Kind == kApproxKind) FillGrid(model.Approx, data.Grid);
 }
 
-std::string LoadResultFile(TModel& model, int32_t kind, const std::string& path, int32_t& scale) {
+void ApplyResultData(TModel& model, const TResultData& data) {
+  ApplyResultHeader(model, data);
+  ApplyResultGrid(model, data);
+}
+
+std::string ReadResultFile(const std::string& path, int32_t kind, const TModel& model,
+                           int32_t currentScale, TResultData& data) {
   std::string bytes;
   // No valid file is longer than the largest header plus the largest grid.
   const std::size_t limit =
       static_cast<std::size_t>(ResultFileSize(kSimpleKind, kMaxMLimit, kMaxSigmaLimit)) +
       kLargestHeader;
-  std::string error = ReadFilePrefix(path, limit, bytes);
+  const std::string error = ReadFilePrefix(path, limit, bytes);
   if (!error.empty()) return error;
+  return ParseResultFile(bytes, kind, model, currentScale, data);
+}
+
+std::string LoadResultFile(TModel& model, int32_t kind, const std::string& path, int32_t& scale) {
   TResultData data;
-  error = ParseResultFile(bytes, kind, model, scale, data);
+  const std::string error = ReadResultFile(path, kind, model, scale, data);
   if (!error.empty()) return error;
   ApplyResultData(model, data);
   scale = data.ScalePosition;

@@ -55,14 +55,27 @@ std::string WrongKindMessage(int32_t kind);
 
 // Reads bytes as a file of kind, starting from the model's current values of
 // that kind (which fields missing from a short file keep). Returns "" or the
-// message that refuses the file: another kind or fewer than 4 bytes, or
-// dimensions outside MaxM 1..400 and MaxSigma 2..254.
+// message that refuses the file: another kind or fewer than 4 bytes,
+// dimensions outside MaxM 1..400 and MaxSigma 2..254, or a setting no control
+// of the page can produce (Iterations outside 1..50, TextSize outside
+// 0..52428800, Count outside 2..10000, ErrorQuote outside 1..90, CreateText
+// outside 0..2); the program never writes such a file.
 std::string ParseResultFile(const std::string& bytes, int32_t kind, const TModel& model,
                             int32_t currentScale, TResultData& data);
 
 // Takes the parsed file into the model: settings and run time, the grid
 // resized and cleared (InitGlobalArrays), then filled.
 void ApplyResultData(TModel& model, const TResultData& data);
+// The two halves of ApplyResultData, for a loader that acts between them (the
+// main window moves its scale track bar there): the settings and run time;
+// then the grid resized and cleared, which resets the selected cells, and filled.
+void ApplyResultHeader(TModel& model, const TResultData& data);
+void ApplyResultGrid(TModel& model, const TResultData& data);
+
+// Reads the file at path and parses it as a file of kind (ParseResultFile).
+// Returns "" or the message; the model is not changed.
+std::string ReadResultFile(const std::string& path, int32_t kind, const TModel& model,
+                           int32_t currentScale, TResultData& data);
 
 // Reads the file at path as a file of kind and applies it. Returns "" or the
 // message; on failure the model is unchanged. scale receives the stored

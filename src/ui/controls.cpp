@@ -132,7 +132,8 @@ void TImageView::paintEvent(QPaintEvent*) {
 }
 
 void TImageView::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && MouseDown) {
+  // Any button: a right click selects the cell its context menu then acts on.
+  if (MouseDown) {
     const QPoint p = event->position().toPoint();
     MouseDown(p.x(), p.y());
   }
@@ -151,8 +152,33 @@ void TImageView::mouseMoveEvent(QMouseEvent* event) {
 
 TLogMemo::TLogMemo(QWidget* parent) : QPlainTextEdit(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  setLineWrapMode(QPlainTextEdit::NoWrap);
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  // A text of random letters has no blanks to wrap at.
+  setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
+
+QString TLogMemo::CutNote(std::size_t left, std::size_t n) {
+  return QString(" [\u2026 %1 von %2 Zeichen ausgelassen \u2026] ")
+      .arg(static_cast<qulonglong>(left))
+      .arg(static_cast<qulonglong>(n));
+}
+
+namespace {
+
+bool Continuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+std::size_t Characters(std::string_view s) {
+  return static_cast<std::size_t>(
+      std::count_if(s.begin(), s.end(), [](char c) { return !Continuation(c); }));
+}
+
+QString FromUtf8(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+}  // namespace
 
 void TLogMemo::Append(std::string_view text) {
   std::size_t start = 0;
@@ -160,11 +186,15 @@ void TLogMemo::Append(std::string_view text) {
     const std::size_t br = text.find("\r\n", start);
     std::string_view line = text.substr(start, br == std::string_view::npos ? br : br - start);
     if (line.size() > kShownLineLength) {
-      QString shown = QString::fromUtf8(line.data(), static_cast<qsizetype>(kShownLineLength));
-      shown += QString(" \u2026 (%1 Zeichen)").arg(static_cast<qulonglong>(line.size()));
-      appendPlainText(shown);
+      // Head and tail of half the length each, cut between two characters.
+      std::size_t head = kShownLineLength / 2, tail = line.size() - kShownLineLength / 2;
+      while (head > 0 && Continuation(line[head])) --head;
+      while (tail < line.size() && Continuation(line[tail])) ++tail;
+      const std::string_view middle = line.substr(head, tail - head);
+      appendPlainText(FromUtf8(line.substr(0, head)) +
+                      CutNote(Characters(middle), Characters(line)) + FromUtf8(line.substr(tail)));
     } else {
-      appendPlainText(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+      appendPlainText(FromUtf8(line));
     }
     if (br == std::string_view::npos) break;
     start = br + 2;

@@ -57,7 +57,8 @@ class TPageControl : public QTabWidget {
   void keyPressEvent(QKeyEvent* event) override;
 };
 
-// Shows a picture; reports pointer presses and moves in picture coordinates.
+// Shows a picture; reports presses of any pointer button and moves, in
+// picture coordinates. A press is reported before a context menu opens.
 class TImageView : public QWidget {
  public:
   explicit TImageView(QWidget* parent);
@@ -76,16 +77,23 @@ class TImageView : public QWidget {
   QImage image_;
 };
 
-// An editable multi-line text field that the program only appends to. Lines
-// longer than kShownLineLength are shown shortened, so that a line holding a
-// whole 50 MB text keeps the memo usable.
+// An editable multi-line text field that the program only appends to, with a
+// vertical scroll bar; long lines wrap at the field's width, also inside a
+// word. A line longer than kShownLineLength bytes (a mismatch line holding a
+// text of megabytes, or its hits) is shown without its middle: its beginning
+// and its end, so the pattern after " -- " and the last hits stay visible,
+// around a note of how many characters were left out.
 class TLogMemo : public QPlainTextEdit {
  public:
   explicit TLogMemo(QWidget* parent);
-  // Appends one entry; "\r\n" inside it starts a new line.
+  // Appends one entry of UTF-8 text; "\r\n" inside it starts a new line.
   void Append(std::string_view text);
 
-  static constexpr std::size_t kShownLineLength = 4096;
+  // Whole lines up to 2 MiB: every line of a mismatch at a text of 100 KB.
+  static constexpr std::size_t kShownLineLength = std::size_t{2} << 20;
+  // What stands in for the middle of a shortened line of n characters of
+  // which left were left out.
+  static QString CutNote(std::size_t left, std::size_t n);
 };
 
 }  // namespace mb::ui

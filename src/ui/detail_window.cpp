@@ -283,7 +283,7 @@ void TDetailForm::BtnUpdateClick() {
 void TDetailForm::BtnSaveClick() {
   const int32_t kind = model_.ActiveKind;
   const auto path = AskFile(
-      this, {true, "*", "det", DataFolder(), DetailFileName(kind, DetailSettingsOf(model_, kind))});
+      this, {true, "", "det", DataFolder(), DetailFileName(kind, DetailSettingsOf(model_, kind))});
   if (!path) return;
   const std::string error = SaveDetailFile(model_, kind, *path);
   if (!error.empty()) ShowMessage(this, TMessageKind::Error, error);
@@ -292,7 +292,7 @@ void TDetailForm::BtnSaveClick() {
 void TDetailForm::BtnLoadClick() {
   // A measurement stops even when the dialog is cancelled.
   model_.DetailRunning = false;
-  const auto path = AskFile(this, {false, "*.det", "det", DataFolder(), ""});
+  const auto path = AskFile(this, {false, kDetailOpenFilter, "det", DataFolder(), ""});
   if (!path) return;
   int32_t kind = 0;
   const std::string error = LoadDetailFile(model_, *path, kind);
@@ -300,13 +300,14 @@ void TDetailForm::BtnLoadClick() {
     ShowMessage(this, TMessageKind::Error, error);
     return;
   }
+  if (kind < 0) return;  // a kind number of no kind: the load does nothing more
   ShowKind(kind);
   UpdateImage(kind);
 }
 
 void TDetailForm::BtnSaveImageClick() {
   const int32_t kind = model_.ActiveKind;
-  const auto path = AskFile(this, {true, "*", "bmp", DataFolder(),
+  const auto path = AskFile(this, {true, "", "bmp", DataFolder(),
                                    DetailPictureName(kind, DetailSettingsOf(model_, kind))});
   if (!path) return;
   const std::string error = SavePicture(chart_, *path);

@@ -22,6 +22,9 @@
 
 namespace mb::ui {
 
+// The filter of the open dialog of "Laden"; the save dialogs have none.
+inline constexpr const char* kDetailOpenFilter = "Det-Files|*.det";
+
 // The legend of one page: a line-and-marker picture and a check box per algorithm.
 struct TDetailLegend {
   QWidget* Sheet = nullptr;

@@ -21,6 +21,10 @@ void TGuiRunHost::LogLine(std::string_view line) {
   form_.Page(kind_).Memo->Append(line);
 }
 
+void TGuiRunHost::MismatchNote(std::string_view line) {
+  form_.Page(kind_).Memo->Append(line);
+}
+
 void TGuiRunHost::Warning(std::string_view text) {
   ShowMessage(&form_, TMessageKind::Warning, std::string(text));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The run host of the main window: cells painted and shown at once, pending
-// events processed between cells, log lines into the page's memo, boxes for
+// events processed between cells, log lines (and the first differing hit of a
+// mismatch) into the page's memo, boxes for
 // warnings and errors, the page's three options, and the automatic save.
 
 #include "core/run_host.h"
@@ -16,6 +17,7 @@ class TGuiRunHost : public IRunHost {
   void CellFinished(int32_t m, int32_t sigma, int best) override;
   bool ProcessEvents() override;
   void LogLine(std::string_view line) override;
+  void MismatchNote(std::string_view line) override;
   void Warning(std::string_view text) override;
   void Error(std::string_view message) override;
   bool RealTime() override;

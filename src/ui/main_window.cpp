@@ -324,7 +324,7 @@ void TForm1::SaveKindData(int32_t kind, const std::string& path) {
 }
 
 void TForm1::BtnSaveClick(int32_t kind) {
-  const auto path = AskFile(this, {true, "*.dpl", "dpl", DataFolder(), ""});
+  const auto path = AskFile(this, {true, "*.dpl|*.dpl", "dpl", DataFolder(), ""});
   if (path) SaveKindData(kind, *path);
 }
 
@@ -335,17 +335,21 @@ void TForm1::BtnLoadClick(int32_t kind) {
     ShowMessage(this, TMessageKind::Warning, kLoadDuringRunMessage);
     return;
   }
-  const auto path = AskFile(this, {false, "*.dpl", "dpl", DataFolder(), ""});
+  const auto path = AskFile(this, {false, "*.dpl|*.dpl", "dpl", DataFolder(), ""});
   if (!path) return;
-  int32_t scale = tb_scala_->value();
-  const std::string error = LoadResultFile(model_, kind, *path, scale);
+  TResultData data;
+  const std::string error = ReadResultFile(*path, kind, model_, tb_scala_->value(), data);
   if (!error.empty()) {
     ShowMessage(this, TMessageKind::Error, error);
     return;
   }
-  Outcomes(kind) = {};         // a result file keeps means only
-  tb_scala_->setValue(scale);  // clamped to 5..1000; redraws the chart when it moves
+  ApplyResultHeader(model_, data);
+  // Clamped to 5..1000. When it moves, the chart of the cell selected so far
+  // is drawn at the new scale, before the grid is replaced.
+  tb_scala_->setValue(data.ScalePosition);
   ShowSettings(Page(kind), SettingsOf(model_, kind));
+  ApplyResultGrid(model_, data);  // clears the selection
+  Outcomes(kind) = {};            // a result file keeps means only
   RebuildMap();
   Page(kind).Memo->Append(RunSummary(model_));
 }
@@ -390,7 +394,7 @@ void TForm1::ImgBestAlgorithmsMouse(int x, int y, bool click) {
 void TForm1::PopSaveImageClick() {
   const int32_t kind = model_.SearchMode;
   const auto path =
-      AskFile(this, {true, "*.bmp", "bmp", DataFolder(), SaveImageName(model_, kind)});
+      AskFile(this, {true, "*.bmp|*.bmp", "bmp", DataFolder(), SaveImageName(model_, kind)});
   if (!path) return;
   TCanvas picture = ComposeSaveImage(map_, map_geometry_);
   if (ShowsTies()) {

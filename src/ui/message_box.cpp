@@ -37,6 +37,13 @@ void ShowMessage(QWidget* parent, TMessageKind kind, const std::string& text) {
   box.exec();
 }
 
+QString QtNameFilter(const std::string& filter) {
+  const std::size_t bar = filter.find('|');
+  const std::string description = filter.substr(0, bar);
+  const std::string mask = bar == std::string::npos ? filter : filter.substr(bar + 1);
+  return QString::fromStdString(description + " (" + mask + ")");
+}
+
 std::optional<std::string> AskFile(QWidget* parent, const TFileDialogSpec& spec) {
   if (FileDialogHook()) return FileDialogHook()(spec);
   QFileDialog dialog(parent);
@@ -45,8 +52,7 @@ std::optional<std::string> AskFile(QWidget* parent, const TFileDialogSpec& spec)
   // insist on an existing file.
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-  const QString filter = QString::fromStdString(spec.Filter);
-  dialog.setNameFilter(filter + " (" + filter + ")");
+  if (!spec.Filter.empty()) dialog.setNameFilter(QtNameFilter(spec.Filter));
   dialog.setDefaultSuffix(QString::fromStdString(spec.DefaultSuffix));
   dialog.setDirectory(QString::fromStdString(spec.Folder));
   if (!spec.ProposedName.empty()) dialog.selectFile(QString::fromStdString(spec.ProposedName));

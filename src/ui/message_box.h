@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+class QString;
 class QWidget;
 
 namespace mb::ui {
@@ -20,11 +21,15 @@ void SetMessageHook(TMessageHook hook);
 
 struct TFileDialogSpec {
   bool Save = false;
-  std::string Filter;         // e.g. "*.dpl"
+  // "description|mask", e.g. "Det-Files|*.det"; "" for none (every file shown).
+  std::string Filter;
   std::string DefaultSuffix;  // e.g. "dpl"
   std::string Folder;         // initial folder
   std::string ProposedName;   // file name proposed in the folder, may be empty
 };
+
+// The file dialog's form of a filter: "Det-Files|*.det" as "Det-Files (*.det)".
+QString QtNameFilter(const std::string& filter);
 
 // The chosen path, or nothing when the dialog was cancelled.
 std::optional<std::string> AskFile(QWidget* parent, const TFileDialogSpec& spec);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -44,15 +46,16 @@ TEST(DetailChart, ValuesMapOntoThePlotBand) {
 
 class DetailChartPicture : public test::PictureTest {
  protected:
-  // Line height and width of text in the chart's 16-point face.
+  // Line height and width of text in the chart's label face.
   static int32_t Height() {
     TCanvas c(1, 1);
-    c.SetFontSize(16);
+    c.SetFontSize(kDetailLabelSize);
+    c.SetFontFace(kDetailLabelFace);
     return c.TextHeight("0");
   }
-  static int32_t Width(const std::string& text, TFontFace face = TFontFace::Sans) {
+  static int32_t Width(const std::string& text, TFontFace face = kDetailLabelFace) {
     TCanvas c(1, 1);
-    c.SetFontSize(16);
+    c.SetFontSize(kDetailLabelSize);
     c.SetFontFace(face);
     return c.TextWidth(text);
   }
@@ -83,18 +86,52 @@ TEST_F(DetailChartPicture, TimeAxisTicksLabelsAndUnit) {
       const int32_t y = ValueToY(f, static_cast<int32_t>(10 * u));
       expectedRows.push_back(y);
       const std::string label = std::to_string(c.ticks.front() >= 1000 ? u / 1000 : u);
-      EXPECT_TRUE(
-          TextAt(p, 42 - Width(label), y - Height() / 2, label, TFontFace::Sans, 16, 40, 610));
+      EXPECT_TRUE(TextAt(p, 42 - Width(label), y - Height() / 2, label, kDetailLabelFace,
+                         kDetailLabelSize, 40, 610));
     }
     for (int32_t y = 0; y < 650; ++y)
       if (IsBlack(p, 47, y)) rows.insert(rows.begin(), y);
     EXPECT_EQ(rows, expectedRows);
-    EXPECT_TRUE(TextAt(p, 42 - Width(c.unit), 35 - Height(), c.unit, TFontFace::Sans, 16));
+    EXPECT_TRUE(
+        TextAt(p, 42 - Width(c.unit), 35 - Height(), c.unit, kDetailLabelFace, kDetailLabelSize));
   }
   // The default positions put the 1000 µs tick at y = 509, from x = 46 to 55.
   const TCanvas p = Empty(0, 150, {});
   for (int32_t x = 46; x <= 55; ++x) EXPECT_TRUE(IsBlack(p, x, 509));
   EXPECT_FALSE(IsBlack(p, 45, 509));
+}
+
+// Every time label, from the default scale to the largest, lies inside the
+// picture: its ink starts right of column 0 and ends left of X0 - 18; and the
+// label band holds ink for each tick, so nothing was left out to fit.
+TEST_F(DetailChartPicture, TimeLabelsFitLeftOfTheAxis) {
+  struct Case {
+    int32_t scale, offset;
+  };
+  // The default; the largest labels in microseconds ("4500" at T = 4900) and
+  // in milliseconds ("6000" at T = 6 312 500 and 6 250 000); a few between.
+  for (const Case c : {Case{75, 0}, Case{70, 0}, Case{57, 0}, Case{2500, 250}, Case{2500, 0},
+                       Case{1000, 0}, Case{316, 0}, Case{1, 0}}) {
+    SCOPED_TRACE(testing::Message() << "S " << c.scale << " O " << c.offset);
+    const TDetailTrackBars bars{c.scale, c.offset, 1};
+    const TCanvas p = Empty(0, 150, bars);
+    const TDetailFrame f = DetailFrame(650, 650, 150, bars);
+    const int64_t top = int64_t{c.scale} * c.scale + int64_t{c.offset} * c.offset;
+    const int64_t step = DetailTickStep(top);
+    for (int64_t u = step; u <= top; u += step) {
+      const int32_t y = ValueToY(f, static_cast<int32_t>(10 * u));
+      int32_t left = INT32_MAX, right = -1;
+      for (int32_t row = std::max(40, y - 4); row <= std::min(609, y + 4); ++row)
+        for (int32_t x = 0; x < 45; ++x)
+          if (!(p.Pixel(x, row) == kWhite)) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+          }
+      EXPECT_GT(left, 0) << "label of " << u << " cut at the left edge";
+      EXPECT_LT(right, 42) << "label of " << u;
+      EXPECT_GE(right, 30) << "label of " << u << " missing";
+    }
+  }
 }
 
 TEST_F(DetailChartPicture, AxisOfTheVaryingQuantity) {
@@ -124,11 +161,11 @@ TEST_F(DetailChartPicture, AxisOfTheVaryingQuantity) {
     EXPECT_TRUE(IsBlack(p, 50, 40) && !IsBlack(p, 50, 39));
     const std::string last = std::to_string(c.ticks.back());
     const int32_t lastX = ValueToX(f, c.ticks.back());
-    EXPECT_TRUE(TextAt(p, lastX - Width(last) / 2, 630, last, TFontFace::Sans, 16));
-    const TFontFace face = c.modus == 0 ? TFontFace::Sans : TFontFace::Symbol;
+    EXPECT_TRUE(TextAt(p, lastX - Width(last) / 2, 630, last, kDetailLabelFace, kDetailLabelSize));
+    const TFontFace face = c.modus == 0 ? kDetailLabelFace : TFontFace::Symbol;
     const std::string name = c.modus == 0 ? "m" : "|S|";
     // (A tick label at the right end may reach into the name's lower rows.)
-    EXPECT_TRUE(TextAt(p, 620, 620 - Height() / 2, name, face, 16, 0, 630));
+    EXPECT_TRUE(TextAt(p, 620, 620 - Height() / 2, name, face, kDetailLabelSize, 0, 630));
   }
   EXPECT_EQ(ValueToX(DetailFrame(650, 650, 150, {}), 20), 133);
 }

@@ -161,9 +161,6 @@ TEST_F(DetailFile, RefusedFilesChangeNothing) {
   };
   std::vector<Case> cases = {
       {"", "Keine Detaildatei (weniger als 4 Bytes)"},
-      {Fields({3}) + good.substr(4), "Keine Detaildatei (Kennzahl 3)"},
-      {Fields({103}) + good.substr(4), "Keine Detaildatei (Kennzahl 103)"},
-      {Fields({-1}) + good.substr(4), "Keine Detaildatei (Kennzahl -1)"},
       {Fields({100, 0, 150}), "der Kopf braucht 20 Bytes, die Datei hat nur 12"},
       {Fields({102, 2, 2, 9, 10240, 44}),
        "Ung\u00fcltige Einstellung Modus=2 in der Datei (erlaubt 0 bis 1)"},
@@ -202,6 +199,30 @@ TEST_F(DetailFile, RefusedFilesChangeNothing) {
                 model.Simple.Settings == before.Simple.Settings)
         << c.message;
   }
+
+  // A kind number whose remainder modulo 100 names no kind: the reader says
+  // so (the command line shows it), while a load reads nothing further,
+  // changes nothing and is no failure: the window stays silent.
+  for (const int32_t number : {3, 103, -1, 199, -101}) {
+    SCOPED_TRACE(number);
+    const std::string bytes = Fields({number}) + good.substr(4);
+    TDetailData data;
+    EXPECT_EQ(ParseDetailFile(bytes, data),
+              "Keine Detaildatei (Kennzahl " + std::to_string(number) + "). Vorgang abgebrochen.");
+    EXPECT_EQ(DetailFileKind(bytes), -1);
+    Write("bad.det", bytes);
+    TDetailModel model = Filled();
+    model.ActiveKind = kMultiKind;
+    int32_t kind = 0;
+    EXPECT_EQ(LoadDetailFile(model, Path("bad.det"), kind), "");
+    EXPECT_EQ(kind, -1);
+    EXPECT_EQ(model.ActiveKind, kMultiKind);
+    for (int32_t k = 0; k < 3; ++k)
+      EXPECT_EQ(DetailFileBytes(model, k), DetailFileBytes(before, k));
+  }
+  EXPECT_EQ(DetailFileKind(Fields({201})), 1);
+  EXPECT_EQ(DetailFileKind(Fields({2})), 2);
+  EXPECT_EQ(DetailFileKind("\x01\0"), -1);
 
   // Bytes after the last block are not read.
   Write("longer.det", good + "trailing");

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "results/atomic_file.h"
 #include "results/result_file.h"
@@ -155,6 +156,55 @@ TEST_F(ResultFile, HostileDimensionsAreRefusedWithoutChange) {
     EXPECT_EQ(model.Simple.Settings, TSettings{});
     EXPECT_EQ(model.Simple.Statistics(2, 2)[3], 99);
   }
+}
+
+// Settings no control of the page can produce are refused at loading, with
+// the field named and nothing changed; the bounds themselves load.
+TEST_F(ResultFile, SettingsNoControlCanProduceAreRefusedWithoutChange) {
+  struct Case {
+    int32_t kind;
+    std::size_t offset;  // of the field in the header
+    const char* field;
+    int32_t low, high;  // what the page's control allows
+    std::vector<int32_t> values;
+  };
+  const Case cases[] = {
+      {0, 16, "Iterations", 1, 50, {0, 51, -1, 1, 50}},
+      {2, 16, "Iterations", 1, 50, {INT32_MAX, 50}},
+      {0, 12, "TextSize", 0, 52428800, {-1, 0, 52428800}},
+      {1, 12, "TextSize", 0, 52428800, {52428801, 5000}},
+      {1, 20, "Count", 2, 10000, {1, 10001, 2, 10000}},
+      {2, 20, "ErrorQuote", 1, 90, {0, 91, 1, 90}},
+      {0, 32, "CreateText", 0, 2, {3, -1, 0, 2}},
+      {1, 36, "CreateText", 0, 2, {INT32_MIN, 1}},
+      {2, 36, "CreateText", 0, 2, {7, 2}},
+  };
+  for (const Case& c : cases)
+    for (const int32_t value : c.values) {
+      SCOPED_TRACE(testing::Message() << "kind " << c.kind << " " << c.field << "=" << value);
+      std::string bytes = ResultFileBytes(Filled(c.kind, 2, 3), c.kind, 300);
+      for (int i = 0; i < 4; ++i)
+        bytes[c.offset + i] = static_cast<char>(static_cast<uint32_t>(value) >> (8 * i));
+      WriteBytes(Path("s.dpl"), bytes);
+      TModel model;
+      model.Simple.Statistics(2, 2)[3] = model.Multi.Statistics(2, 2)[3] =
+          model.Approx.Statistics(2, 2)[3] = 99;
+      const TModel before = model;
+      int32_t scale = 200;
+      const std::string message = LoadResultFile(model, c.kind, Path("s.dpl"), scale);
+      if (value >= c.low && value <= c.high) {
+        EXPECT_EQ(message, "");
+        continue;
+      }
+      EXPECT_EQ(message, "Die Datei enth\u00e4lt eine ung\u00fcltige Einstellung (" +
+                             std::string(c.field) + "=" + std::to_string(value) + "; erlaubt " +
+                             std::to_string(c.low) + " bis " + std::to_string(c.high) +
+                             "). Vorgang abgebrochen.");
+      EXPECT_EQ(scale, 200);
+      for (int32_t kind = 0; kind < 3; ++kind)
+        EXPECT_EQ(ResultFileBytes(model, kind, 200), ResultFileBytes(before, kind, 200));
+      EXPECT_EQ(SettingsOf(model, c.kind), SettingsOf(before, c.kind));
+    }
 }
 
 TEST_F(ResultFile, ShortFileKeepsOldHeaderValuesAndZeroGrid) {

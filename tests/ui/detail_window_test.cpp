@@ -312,6 +312,8 @@ TEST_F(DetailWindow, LoadSwitchesToTheFilesPageAndRefusedFilesChangeNothing) {
   ASSERT_TRUE(messages_.empty()) << messages_[0];
   EXPECT_FALSE(details_.DetailRunning);
   EXPECT_EQ(dialogs_.back().DefaultSuffix, "det");
+  EXPECT_EQ(dialogs_.back().Filter, "Det-Files|*.det");
+  EXPECT_EQ(QtNameFilter(dialogs_.back().Filter), "Det-Files (*.det)");
   EXPECT_FALSE(dialogs_.back().Save);
   EXPECT_EQ(form_->PCSuchModus()->currentIndex(), kApproxKind);
   EXPECT_EQ(details_.ActiveKind, kApproxKind);
@@ -326,15 +328,29 @@ TEST_F(DetailWindow, LoadSwitchesToTheFilesPageAndRefusedFilesChangeNothing) {
   EXPECT_TRUE(form_->SEApproxErrorQuote()->isEnabled());
   EXPECT_EQ(form_->Chart().Width(), 650);
 
-  // A missing file, a file of no known kind, a cancelled dialog: the window stays as it is.
-  Write("k7.det", std::string("\x07\0\0\0\0\0\0\0", 8));
+  // A missing file and a damaged one are reported; a kind number whose
+  // remainder modulo 100 names no kind ends the load silently; so does a
+  // cancelled dialog. The window stays as it is.
+  const auto number = [](int32_t n) {
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(static_cast<uint32_t>(n) >> (8 * i));
+    return bytes + std::string(40, '\x01');
+  };
+  Write("k7.det", number(7));
+  Write("k103.det", number(103));
+  Write("k199.det", number(199));
+  Write("kminus.det", number(-101));
+  Write("short.det", std::string("\x02\0\0\0\x01\0", 6));
   const TDetailSettings simple = details_.Simple.Settings;
   struct Case {
     std::optional<std::string> file;
     const char* message_start;
   };
-  for (const Case& c : {Case{Path("none.det"), "Datei "}, Case{Path("k7.det"), "Keine Detaildatei"},
+  for (const Case& c : {Case{Path("none.det"), "Datei "}, Case{Path("short.det"), "Die Datei ist"},
+                        Case{Path("k7.det"), nullptr}, Case{Path("k103.det"), nullptr},
+                        Case{Path("k199.det"), nullptr}, Case{Path("kminus.det"), nullptr},
                         Case{std::nullopt, nullptr}}) {
+    SCOPED_TRACE(c.file.value_or("cancelled"));
     messages_.clear();
     details_.DetailRunning = true;
     next_file_ = c.file;
@@ -359,6 +375,7 @@ TEST_F(DetailWindow, SavesProposeTheirNamesAndReportFailures) {
   EXPECT_TRUE(dialogs_[0].Save);
   EXPECT_EQ(dialogs_[0].ProposedName, "Details_Einfach_Sigma_konstant_26_MMax_150_Text_100kb.det");
   EXPECT_EQ(dialogs_[0].DefaultSuffix, "det");
+  EXPECT_EQ(dialogs_[0].Filter, "");  // the save dialogs show every file
   EXPECT_EQ(Slurp(Path("x.det")), DetailFileBytes(details_, kSimpleKind));
   EXPECT_EQ(Slurp(Path("x.det")).size(), 8420u);
 
@@ -368,6 +385,7 @@ TEST_F(DetailWindow, SavesProposeTheirNamesAndReportFailures) {
   ASSERT_EQ(dialogs_.size(), 2u);
   EXPECT_EQ(dialogs_[1].ProposedName, "Details_Einfach_Sigma_konstant_26_MMax_150_Text_100kb.bmp");
   EXPECT_EQ(dialogs_[1].DefaultSuffix, "bmp");
+  EXPECT_EQ(dialogs_[1].Filter, "");
   EXPECT_EQ(Slurp(Path("c.bmp")), form_->Chart().BmpBytes());
   EXPECT_TRUE(messages_.empty());
 

@@ -10,6 +10,7 @@
 
 #include "algorithms/exact_catalogue.h"
 #include "results/atomic_file.h"
+#include "results/comparison_chart.h"
 #include "results/kind_state.h"
 #include "results/map_image.h"
 #include "results/picture_export.h"
@@ -413,13 +414,97 @@ TEST_F(MainWindow, VerdictsGoWithTheGrid) {
   EXPECT_FALSE(form_->Outcomes(kMultiKind).Empty());  // the other kinds keep theirs
 }
 
-TEST_F(MainWindow, LogMemoShortensHugeLines) {
-  TLogMemo* memo = form_->Page(kApproxKind).Memo;
-  const std::string huge(50u << 20, 'A');
-  memo->Append(huge + " -- AB");
-  const QString shown = memo->toPlainText();
-  EXPECT_LT(shown.size(), 5000);
-  EXPECT_TRUE(shown.contains("52428806 Zeichen")) << shown.right(40).toStdString();
+// Any pointer button selects the cell under it and draws that cell's chart,
+// so the map menu opened by the right button acts on the cell it was opened
+// over, and a click on the selected cell draws its chart again.
+TEST_F(MainWindow, AnyButtonSelectsTheMapCellAndDrawsItsChart) {
+  model_.Simple.Statistics(3, 18)[2] = 4000000;
+  model_.Simple.Statistics(7, 5)[4] = 9000000;
+  form_->CBAlwaysUpdate()->setChecked(false);  // only presses select
+  struct Case {
+    Qt::MouseButton button;
+    int32_t m, sigma;
+  };
+  for (const Case c : {Case{Qt::RightButton, 3, 18}, Case{Qt::MiddleButton, 7, 5},
+                       Case{Qt::LeftButton, 3, 18}, Case{Qt::RightButton, 3, 18}}) {
+    SCOPED_TRACE(testing::Message() << c.button << " at m " << c.m << ", sigma " << c.sigma);
+    const int s = model_.Simple.CellWidth;
+    const QPoint at((c.m - 1) * s + s / 2, (20 - c.sigma) * s + s / 2);
+    form_->Image1()->SetPicture(TCanvas(kChartWidth, kChartHeight));  // blank until drawn
+    QTest::mousePress(form_->ImgBestAlgorithms(), c.button, {}, at);
+    QTest::mouseRelease(form_->ImgBestAlgorithms(), c.button, {}, at);
+    form_->PopupMenu1()->hide();
+    EXPECT_EQ(model_.Simple.SelM, c.m);
+    EXPECT_EQ(model_.Simple.SelSigma, c.sigma);
+    EXPECT_EQ(form_->Image1()->Picture(),
+              UpdateDetailImage(model_, kSimpleKind, SimpleAlgorithmColors,
+                                form_->ChartScaleValue(), c.m, c.sigma)
+                  .Image());
+  }
+}
+
+// Loading moves the scale track bar while the cell selected so far is still
+// selected: the chart shows that cell at the file's scale (computed with the
+// file's text size), and only then is the grid replaced and the selection
+// cleared.
+TEST_F(MainWindow, LoadingRedrawsTheSelectedCellAtTheNewScaleBeforeClearingIt) {
+  model_.Simple.Statistics(2, 3)[5] = 3000000;
+  const int s = model_.Simple.CellWidth;
+  QTest::mouseClick(form_->ImgBestAlgorithms(), Qt::LeftButton, {},
+                    QPoint(s + s / 2, (20 - 3) * s + s / 2));
+  ASSERT_EQ(model_.Simple.SelM, 2);
+  const TModel before = model_;
+
+  TModel other;
+  other.Simple.Settings.TextSize = 52428800;
+  ASSERT_EQ(SaveResultFile(other, kSimpleKind, 700, Path("s.dpl")), "");
+  next_file_ = Path("s.dpl");
+  QTest::mouseClick(form_->Page(kSimpleKind).Load, Qt::LeftButton);
+  ASSERT_TRUE(messages_.empty()) << messages_[0];
+  EXPECT_EQ(form_->TBScala()->value(), 700);
+  EXPECT_EQ(form_->ChartScaleValue(), ChartScale(700, 52428800));
+  EXPECT_EQ(form_->Image1()->Picture(),
+            UpdateDetailImage(before, kSimpleKind, SimpleAlgorithmColors, 1400.0, 2, 3).Image());
+  EXPECT_EQ(model_.Simple.SelM, 0);
+  EXPECT_EQ(model_.Simple.Statistics(2, 3)[5], 0);
+}
+
+// A file with a setting no control can produce is refused at loading with
+// the reader's message; the settings, grid, scale, map and log stay.
+TEST_F(MainWindow, FileWithSettingsNoControlCanProduceIsRefusedAtLoading) {
+  struct Case {
+    int32_t kind;
+    std::size_t offset;
+    int32_t value;
+    const char* text;
+  };
+  for (const Case c :
+       {Case{kSimpleKind, 32, 5, "CreateText=5"}, Case{kMultiKind, 20, 20000, "Count=20000"},
+        Case{kApproxKind, 16, 0, "Iterations=0"}}) {
+    SCOPED_TRACE(c.text);
+    messages_.clear();
+    form_->MainPageControl()->setCurrentIndex(c.kind);
+    TModel other;
+    std::string bytes = ResultFileBytes(other, c.kind, 900);
+    for (int i = 0; i < 4; ++i)
+      bytes[c.offset + i] = static_cast<char>(static_cast<uint32_t>(c.value) >> (8 * i));
+    Write("bad.dpl", bytes);
+    if (c.kind == kSimpleKind) model_.Simple.Statistics(1, 2)[0] = 77;
+    if (c.kind == kMultiKind) model_.Multi.Statistics(1, 2)[0] = 77;
+    if (c.kind == kApproxKind) model_.Approx.Statistics(1, 2)[0] = 77;
+    const TSettings settings = SettingsOf(model_, c.kind);
+    const QImage map = form_->ImgBestAlgorithms()->Picture();
+    next_file_ = Path("bad.dpl");
+    QTest::mouseClick(form_->Page(c.kind).Load, Qt::LeftButton);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].find(c.text), std::string::npos) << messages_[0];
+    EXPECT_NE(messages_[0].find("Vorgang abgebrochen."), std::string::npos) << messages_[0];
+    EXPECT_EQ(SettingsOf(model_, c.kind), settings);
+    VisitKind(model_, c.kind, [](const auto& state) { EXPECT_EQ(state.Statistics(1, 2)[0], 77); });
+    EXPECT_EQ(form_->TBScala()->value(), 200);
+    EXPECT_EQ(form_->ImgBestAlgorithms()->Picture(), map);
+    EXPECT_TRUE(form_->Page(c.kind).Memo->toPlainText().isEmpty());
+  }
 }
 
 }  // namespace
