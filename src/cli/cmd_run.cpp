@@ -58,6 +58,8 @@ const char* const kRunHelp =
     "                       (.bmp, or .png by the extension)\n"
     "  --ties               with --map: draw a tied cell in the colours of its\n"
     "                       tied algorithms\n"
+    "  --legend             with --map: the algorithms' colours and names beside\n"
+    "                       the map (a wider picture)\n"
     "\n"
     "samples, verdicts and measurement:\n"
     "  --json FILE          write every sample, the aggregates and the verdicts\n"
@@ -128,7 +130,7 @@ int RunCommand(int argc, char** argv) {
   bool check = true, real_time = false;
   TCommonOptions common;
   std::string out, csv, map, json, samples, memory_csv;
-  bool ties = false, diagnose = false;
+  bool ties = false, legend = false, diagnose = false;
   int cpu = -1;
   TRunOptions options;
   std::vector<std::pair<std::string, std::string>> given;  // options for the JSON context
@@ -162,6 +164,8 @@ int RunCommand(int argc, char** argv) {
       map = args.Value(opt);
     } else if (opt == "--ties") {
       ties = true;
+    } else if (opt == "--legend") {
+      legend = true;
     } else if (opt == "--json") {
       json = args.Value(opt);
     } else if (opt == "--samples") {
@@ -222,6 +226,7 @@ int RunCommand(int argc, char** argv) {
   InitGlobalArrays(model, kind->Kind);
 
   if (ties && map.empty()) throw TUsageError("run: --ties goes with --map");
+  if (legend && map.empty()) throw TUsageError("run: --legend goes with --map");
   if (!options.UntilDecided && (options.BudgetSeconds > 0 || options.MaxIterations != 50))
     throw TUsageError("run: --max-iterations and --budget go with --until-decided");
   if (cpu >= 0) {
@@ -286,8 +291,10 @@ int RunCommand(int argc, char** argv) {
   }
   if (!memory_csv.empty() && WriteOrFail(memory_csv, MemoryCsv(statistics, *kind)) != 0) return 1;
   if (!map.empty()) {
-    const std::string error = SaveMapPicture(model, kind->Kind, CatalogueOf(kind->Kind).Colors, map,
-                                             ties ? &outcomes : nullptr);
+    const TCatalogueTables tables = CatalogueOf(kind->Kind);
+    const std::string error =
+        SaveMapPicture(model, kind->Kind, tables.Colors, map, ties ? &outcomes : nullptr,
+                       legend ? tables.Names : std::span<const char* const>{});
     if (!error.empty()) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;

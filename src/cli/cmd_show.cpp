@@ -23,8 +23,9 @@
 namespace mb::cli {
 
 const char* const kShowHelp =
-    "usage: matchbench-cli show FILE.dpl [--csv] [--map FILE [--ties]] [--chart M SIGMA FILE]\n"
-    "       matchbench-cli show FILE.json [--csv] [--map FILE [--ties]] [--chart M SIGMA FILE]\n"
+    "usage: matchbench-cli show FILE.dpl [--csv] [--map FILE [--ties] [--legend]]\n"
+    "                                   [--chart M SIGMA FILE [--chart-scale auto|POSITION]]\n"
+    "       matchbench-cli show FILE.json (the same options)\n"
     "       matchbench-cli show FILE.det [--csv] [--chart FILE]\n"
     "\n"
     "Prints the search kind, the settings and the run summary of a result file,\n"
@@ -42,18 +43,25 @@ const char* const kShowHelp =
     "                       (.bmp, or .png by the extension)\n"
     "  --ties               with --map: draw a tied cell in the colours of its\n"
     "                       tied algorithms\n"
+    "  --legend             with --map: the algorithms' colours and names beside\n"
+    "                       the map (a wider picture)\n"
     "  --chart M SIGMA FILE write the comparison chart of cell (M, SIGMA) as a\n"
     "                       picture, at the file's scale position (the default\n"
     "                       position for a .json file)\n"
+    "  --chart-scale auto|POSITION\n"
+    "                       with --chart: 'auto' makes the cell's longest bar fill\n"
+    "                       the chart; a scale position 5..1000 replaces the file's\n"
     "\n"
     "A file that cannot be read as a result file gives its message and exit status 2.\n";
 
 namespace {
 
 struct TShowOptions {
-  bool Csv = false, Ties = false;
+  bool Csv = false, Ties = false, Legend = false;
   std::string Map, Chart;
   int32_t ChartM = 0, ChartSigma = 0;
+  int32_t ChartPosition = 0;  // a scale position given on the command line; 0: the file's
+  bool ChartAuto = false;     // the longest bar fills the chart
 };
 
 int WritePictures(const TModel& model, int32_t kind, int32_t scalePosition, const TShowOptions& o,
@@ -63,11 +71,14 @@ int WritePictures(const TModel& model, int32_t kind, int32_t scalePosition, cons
   const int32_t m = o.ChartM, sigma = o.ChartSigma;
   std::string error;
   if (!o.Map.empty())
-    error = SaveMapPicture(model, kind, colors, o.Map, o.Ties ? outcomes : nullptr);
+    error = SaveMapPicture(model, kind, colors, o.Map, o.Ties ? outcomes : nullptr,
+                           o.Legend ? CatalogueOf(kind).Names : std::span<const char* const>{});
   if (error.empty() && !chart.empty()) {
-    const int32_t position = std::clamp(scalePosition, 5, 1000);
-    error = SaveComparisonChart(
-        model, kind, colors, ChartScale(position, model.Simple.Settings.TextSize), m, sigma, chart);
+    const int32_t position =
+        std::clamp(o.ChartPosition > 0 ? o.ChartPosition : scalePosition, 5, 1000);
+    double scale = ChartScale(position, model.Simple.Settings.TextSize);
+    if (o.ChartAuto) scale = FillingChartScale(model, kind, m, sigma, scale);
+    error = SaveComparisonChart(model, kind, colors, scale, m, sigma, chart);
   }
   if (error.empty()) return 0;
   std::fprintf(stderr, "%s\n", error.c_str());
@@ -184,6 +195,14 @@ int ShowCommand(int argc, char** argv) {
       o.Map = args.Value(opt);
     } else if (opt == "--ties") {
       o.Ties = true;
+    } else if (opt == "--legend") {
+      o.Legend = true;
+    } else if (opt == "--chart-scale") {
+      const std::string value = args.Value(opt);
+      if (value == "auto")
+        o.ChartAuto = true;
+      else
+        o.ChartPosition = static_cast<int32_t>(ParseInt(opt, value, 5, 1000));
     } else if (opt == "--chart") {
       o.ChartM = static_cast<int32_t>(ParseInt(opt, args.Value(opt), kMinM, kMaxMLimit));
       o.ChartSigma =
@@ -197,6 +216,9 @@ int ShowCommand(int argc, char** argv) {
       throw TUsageError("show: unknown option " + opt);
   }
   if (o.Ties && o.Map.empty()) throw TUsageError("show: --ties goes with --map");
+  if (o.Legend && o.Map.empty()) throw TUsageError("show: --legend goes with --map");
+  if ((o.ChartAuto || o.ChartPosition > 0) && o.Chart.empty())
+    throw TUsageError("show: --chart-scale goes with --chart");
   if (EndsWith(path, ".json")) return ShowJsonFile(path, o);
 
   std::string bytes;

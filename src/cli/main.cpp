@@ -10,6 +10,7 @@
 
 #include "cli/args.h"
 #include "cli/commands.h"
+#include "cli/compare_command.h"
 #include "cli/detail_commands.h"
 
 namespace {
@@ -25,6 +26,8 @@ const char* const kHelp =
     "                 detail file\n"
     "  show FILE      what a result file (.dpl, .json) or detail file (.det) holds\n"
     "  search KIND    one catalogue entry on a text file and pattern files\n"
+    "  compare A B    what changed between two result files: ratios B/A, rank\n"
+    "                 tests, changed winners, a diff map\n"
     "\n"
     "'matchbench-cli COMMAND --help' describes the options of a command.\n";
 
@@ -53,6 +56,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(command, "show") == 0) return mb::cli::ShowCommand(argc, argv);
     if (std::strcmp(command, "search") == 0) return mb::cli::SearchCommand(argc, argv);
     if (std::strcmp(command, "detail") == 0) return mb::cli::DetailCommand(argc, argv);
+    if (std::strcmp(command, "compare") == 0) return mb::cli::CompareCommand(argc, argv);
     throw mb::cli::TUsageError(std::string("unknown command '") + command + "'");
   } catch (const mb::cli::TUsageError& e) {
     std::fprintf(stderr, "matchbench-cli: %s\n(see matchbench-cli --help)\n", e.what());

@@ -20,6 +20,16 @@ double ChartScale(int32_t position, int32_t simpleTextSize) {
   return simpleTextSize < kLargestTextSize ? position / 10.0 : position * 2.0;
 }
 
+double FillingChartScale(const TModel& model, int32_t kind, int32_t m, int32_t sigma,
+                         double fallback) {
+  int64_t longest = 0;
+  VisitKind(model, kind, [&](const auto& state) {
+    for (const int64_t t : CellTimes(state.Statistics, m, sigma)) longest = std::max(longest, t);
+  });
+  if (longest <= 0) return fallback;
+  return static_cast<double>(longest) / 1000.0 / (kChartWidth - kChartTextRoom);
+}
+
 int32_t ChartBarLength(int64_t ns, double scale) {
   const double length = std::nearbyint(static_cast<double>(ns) / scale / 1000.0);
   if (std::isnan(length)) return 0;

@@ -25,6 +25,12 @@ inline constexpr int32_t kChartTextRoom = 60;
 // from there on (large texts take long, so the bars need a coarser scale).
 double ChartScale(int32_t position, int32_t simpleTextSize);
 
+// The scale at which the longest bar of cell (m, sigma) of kind is
+// kChartWidth - kChartTextRoom pixels long, the longest that keeps its time
+// text beside it; fallback when the cell holds no positive time.
+double FillingChartScale(const TModel& model, int32_t kind, int32_t m, int32_t sigma,
+                         double fallback);
+
 // Pixels of the bar of a time: round(ns / scale / 1000), halves to even,
 // limited to the 32-bit range.
 int32_t ChartBarLength(int64_t ns, double scale);

@@ -1,10 +1,13 @@
 #include "results/picture_export.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <vector>
 
 #include "core/format.h"
 #include "results/atomic_file.h"
+#include "results/kind_state.h"
 
 namespace mb {
 
@@ -123,6 +126,39 @@ TCanvas ComposeSaveImage(const TCanvas& map, const TMapGeometry& g) {
   return picture;
 }
 
+TCanvas AddMapLegend(const TCanvas& framed, std::span<const TColor> colors,
+                     std::span<const char* const> names, std::span<const bool> shown) {
+  TCanvas picture(framed.Width(), framed.Height());  // for measuring in 8 points
+  picture.SetFontFace(TFontFace::Sans);
+  picture.SetFontSize(8);
+  std::vector<std::size_t> rows;
+  int32_t widest = 0;
+  for (std::size_t i = 0; i < names.size() && i < colors.size(); ++i) {
+    if (!shown.empty() && (i >= shown.size() || !shown[i])) continue;
+    rows.push_back(i);
+    widest = std::max(widest, picture.TextWidth(names[i]));
+  }
+  const int32_t left = framed.Width() + kMapLegendGap;
+  const int32_t width = left + kMapLegendSwatch + 6 + widest + kMapLegendGap;
+  const int32_t height = std::max(
+      framed.Height(), kExportMapTop + static_cast<int32_t>(rows.size()) * kMapLegendRow + 10);
+  picture.Reset(width, height);
+  picture.Draw(0, 0, framed);
+  picture.SetPenColor(kBlack);
+  picture.SetFontColor(kBlack);
+  picture.SetTextBackground(TTextBackground::Transparent);
+  int32_t top = kExportMapTop;
+  for (const std::size_t i : rows) {
+    const int32_t swatchTop = top + (kMapLegendRow - kMapLegendSwatch) / 2;
+    picture.SetBrushColor(colors[i]);
+    picture.Rectangle(left, swatchTop, left + kMapLegendSwatch, swatchTop + kMapLegendSwatch);
+    picture.TextOut(left + kMapLegendSwatch + 6,
+                    top + (kMapLegendRow - picture.TextHeight(names[i])) / 2, names[i]);
+    top += kMapLegendRow;
+  }
+  return picture;
+}
+
 std::string SavePicture(const TCanvas& picture, const std::string& path) {
   if (!EndsWithPng(path)) return WriteFileAtomically(path, picture.BmpBytes());
   const std::string bytes = picture.PngBytes();
@@ -131,7 +167,8 @@ std::string SavePicture(const TCanvas& picture, const std::string& path) {
 }
 
 std::string SaveMapPicture(const TModel& model, int32_t kind, std::span<const TColor> colors,
-                           const std::string& path, const TOutcomeGrid* ties) {
+                           const std::string& path, const TOutcomeGrid* ties,
+                           std::span<const char* const> legend) {
   EnsureGuiApplication();
   TCanvas map;
   const TMapGeometry g = InitMainImage(map, model, kind);
@@ -139,6 +176,10 @@ std::string SaveMapPicture(const TModel& model, int32_t kind, std::span<const TC
   const bool tied = ties != nullptr && PaintTiedCells(map, model, kind, colors, *ties) > 0;
   TCanvas picture = ComposeSaveImage(map, g);
   if (tied) DrawTiesNote(picture);
+  if (!legend.empty())
+    VisitKind(model, kind, [&](const auto& state) {
+      picture = AddMapLegend(picture, colors, legend, state.Enabled);
+    });
   return SavePicture(picture, path);
 }
 

@@ -45,6 +45,18 @@ inline constexpr int32_t kTiesSwatchLeft = 76, kTiesSwatchTop = 11, kTiesSwatchS
 inline constexpr const char* kTiesNoteText = "striped: tied cells (best and tied algorithms)";
 void DrawTiesNote(TCanvas& picture);
 
+// The legend beside an exported map: a row of kMapLegendRow pixels from the
+// map's top for each algorithm listed, a swatch of its colour outlined in
+// black and its name in 8 points; the column starts kMapLegendGap pixels
+// right of the framed picture.
+inline constexpr int32_t kMapLegendGap = 10, kMapLegendRow = 18, kMapLegendSwatch = 14;
+// The framed picture widened by the legend of the algorithms whose entry in
+// shown is true (all when shown is empty), in catalogue order; the picture
+// is made taller where the rows need it. Left of the legend it is the framed
+// picture unchanged.
+TCanvas AddMapLegend(const TCanvas& framed, std::span<const TColor> colors,
+                     std::span<const char* const> names, std::span<const bool> shown = {});
+
 // Writes picture to path atomically: PNG when the name ends in ".png" (any
 // case), else an uncompressed 24-bit BMP. Returns "" or the message
 // "Datei "%s" kann nicht erstellt werden. %s".
@@ -55,9 +67,11 @@ std::string SavePicture(const TCanvas& picture, const std::string& path);
 // offscreen application for the text if the process has none. With ties, a
 // tied cell is drawn in the colours of its tied algorithms (PaintTiedCells)
 // and, when there is one, the note explains the stripes; without ties, or
-// with outcomes that tie no cell, the picture is the plain one. Returns "" or
-// the message.
+// with outcomes that tie no cell, the picture is the plain one. With legend
+// names, the algorithms enabled in the kind get a legend beside the picture
+// (AddMapLegend). Returns "" or the message.
 std::string SaveMapPicture(const TModel& model, int32_t kind, std::span<const TColor> colors,
-                           const std::string& path, const TOutcomeGrid* ties = nullptr);
+                           const std::string& path, const TOutcomeGrid* ties = nullptr,
+                           std::span<const char* const> legend = {});
 
 }  // namespace mb
