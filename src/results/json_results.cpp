@@ -593,8 +593,8 @@ std::string Text(const TJson& value) {
 // entry checked and taken in as it completes, then dropped.
 class TResultSax : public nlohmann::json_sax<TJson> {
  public:
-  TResultSax(const TJsonCatalogues& catalogues, const TModel& model)
-      : catalogues_(catalogues), model_(model) {}
+  TResultSax(const TJsonCatalogues& catalogues, const TModel& model, const TJsonSampleSink& samples)
+      : catalogues_(catalogues), model_(model), samples_(samples) {}
 
   bool null() override { return Scalar(TJson(nullptr), 0); }
   bool boolean(bool v) override { return Scalar(TJson(v), 0); }
@@ -839,6 +839,12 @@ class TResultSax : public nlohmann::json_sax<TJson> {
       if (*name != base)
         return "the sample's name " + Quote(name->get<std::string>()) +
                " differs from its run name";
+      if (samples_) {
+        TJsonSample sample{m, sigma, a, -1, real_time->get<double>()};
+        if (const TJson* index = Field(e, "repetition_index"); index && index->is_number_integer())
+          sample.Repetition = index->get<int64_t>();
+        samples_(sample);
+      }
       return "";
     }
     if (*run_type != "aggregate")
@@ -915,6 +921,7 @@ class TResultSax : public nlohmann::json_sax<TJson> {
 
   const TJsonCatalogues& catalogues_;
   const TModel& model_;
+  const TJsonSampleSink& samples_;
   TValueBuilder builder_;
   TState state_ = TState::Start;
   TTarget target_ = TTarget::Other;
@@ -947,8 +954,8 @@ void FillJsonGrid(TKindState<Kind>& state, const std::vector<int64_t>& grid) {
 }
 
 std::string ParseInput(TJsonInput& input, const TJsonCatalogues& catalogues, TModel& model,
-                       TJsonResult& result) {
-  TResultSax sax(catalogues, model);
+                       TJsonResult& result, const TJsonSampleSink& samples) {
+  TResultSax sax(catalogues, model, samples);
   bool parsed = false;
   try {
     parsed = TJson::sax_parse(TJsonInputIterator{&input}, TJsonInputIterator{}, &sax);
@@ -986,18 +993,18 @@ std::string ParseInput(TJsonInput& input, const TJsonCatalogues& catalogues, TMo
 }  // namespace
 
 std::string ParseJsonResult(const std::string& bytes, const TJsonCatalogues& catalogues,
-                            TModel& model, TJsonResult& result) {
+                            TModel& model, TJsonResult& result, const TJsonSampleSink& samples) {
   TJsonInput input(bytes.data(), bytes.size());
-  const std::string problem = ParseInput(input, catalogues, model, result);
+  const std::string problem = ParseInput(input, catalogues, model, result, samples);
   return problem.empty() ? "" : "not a MatchBench JSON result: " + problem;
 }
 
 std::string ReadJsonResult(const std::string& path, const TJsonCatalogues& catalogues,
-                           TModel& model, TJsonResult& result) {
+                           TModel& model, TJsonResult& result, const TJsonSampleSink& samples) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return "Datei " + path + " kann nicht ge\u00f6ffnet werden. " + std::strerror(errno);
   TJsonInput input(fd);
-  std::string problem = ParseInput(input, catalogues, model, result);
+  std::string problem = ParseInput(input, catalogues, model, result, samples);
   ::close(fd);
   if (problem.empty()) return "";
   return path + ": not a MatchBench JSON result: " + problem;

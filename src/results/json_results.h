@@ -36,6 +36,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -101,19 +102,37 @@ struct TJsonResult {
 // are matched against them.
 using TJsonCatalogues = std::array<std::span<const char* const>, 3>;
 
+// One timed sample of a file, as the reader meets it: the cell, the
+// algorithm's catalogue index, the entry's "repetition_index" (-1 where the
+// entry has none) and its "real_time" in ns.
+struct TJsonSample {
+  int32_t M = 0, Sigma = 0;
+  int Algorithm = 0;
+  int64_t Repetition = -1;
+  double Ns = 0;
+};
+
+// Receives the samples of a file in file order. Each is checked (a known
+// algorithm, a cell of the grid, a time of 0 or more) before it is passed
+// on; a file refused later has passed on what came before the fault, which
+// the receiver then drops.
+using TJsonSampleSink = std::function<void(const TJsonSample&)>;
+
 // No file larger than this is read.
 inline constexpr int64_t kMaxJsonResultBytes = int64_t{16} << 30;
 
 // Reads a JSON result file written by TJsonResultWriter into model (settings,
 // grid of means, run time of the kind; enable flags all on) and result.
 // Memory stays bounded whatever the file's size: the sample entries are
-// checked and dropped as they are read. Returns "" or a message saying why the
-// file is refused; on refusal model and result are unchanged.
+// checked and dropped as they are read, after going to samples where one is
+// given. Returns "" or a message saying why the file is refused; on refusal
+// model and result are unchanged.
 std::string ReadJsonResult(const std::string& path, const TJsonCatalogues& catalogues,
-                           TModel& model, TJsonResult& result);
+                           TModel& model, TJsonResult& result, const TJsonSampleSink& samples = {});
 
 // The same from bytes in memory (for tests and the fuzz target).
 std::string ParseJsonResult(const std::string& bytes, const TJsonCatalogues& catalogues,
-                            TModel& model, TJsonResult& result);
+                            TModel& model, TJsonResult& result,
+                            const TJsonSampleSink& samples = {});
 
 }  // namespace mb

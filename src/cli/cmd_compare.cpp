@@ -1,0 +1,396 @@
+// matchbench-cli compare A B: what changed between two runs, by how much,
+// and whether it is more than noise.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+
+#include "algorithms/catalogues.h"
+#include "cli/args.h"
+#include "cli/commands.h"
+#include "cli/compare_command.h"
+#include "cli/kind_table.h"
+#include "core/format.h"
+#include "core/run_comparison.h"
+#include "results/atomic_file.h"
+#include "results/diff_map.h"
+#include "results/json_results.h"
+#include "results/kind_state.h"
+#include "results/result_file.h"
+
+namespace mb::cli {
+
+const char* const kCompareHelp =
+    "usage: matchbench-cli compare A B [--algorithm I] [--map FILE]\n"
+    "                                  [--fail-if-slower PCT] [--csv FILE] [--force]\n"
+    "\n"
+    "Compares run B with run A, two result files of one search kind (.dpl, or\n"
+    "the .json of run --json, in any mix), over the cells both measured. The\n"
+    "first line says 'cells: N, decided in both: D, same winner: S' (a .dpl\n"
+    "counts every cell as decided). Then the files and the cells left out on\n"
+    "each side; the machine and build of the two files side by side where they\n"
+    "differ; per algorithm the geometric mean of the time ratio B/A over the\n"
+    "compared cells, its spread (the geometric standard deviation, x/) and the\n"
+    "change: slower, faster or unchanged by the Mann-Whitney U test on the\n"
+    "samples, each cell a stratum of its own (5 %, two-sided), or 'no samples'\n"
+    "where a file holds means only; last the cells whose winner changed, worst\n"
+    "first (largest ratio of the winners' times), with both winners and times.\n"
+    "\n"
+    "options:\n"
+    "  --algorithm I        report and check catalogue entry I only; the map\n"
+    "                       shows its ratio instead of that of the best times\n"
+    "  --map FILE           write the diff map (.bmp, or .png by the extension):\n"
+    "                       the exported map's frame, each cell coloured by the\n"
+    "                       ratio B/A (blue faster, red slower, grey inside the\n"
+    "                       noise), changed winners outlined, a colour bar right\n"
+    "  --fail-if-slower PCT exit status 1 when an algorithm's geometric-mean\n"
+    "                       ratio exceeds 1 + PCT/100 and the one-sided rank test\n"
+    "                       of B against A times 1 + PCT/100 agrees (5 %); without\n"
+    "                       samples the ratio alone decides\n"
+    "  --csv FILE           one row per compared cell and algorithm: m, sigma,\n"
+    "                       name, time A, time B (ns), ratio, significant\n"
+    "  --force              compare files of different text sizes, create-text\n"
+    "                       modes, pattern counts or error quotes\n"
+    "\n"
+    "Exit status: 0 done, 1 --fail-if-slower tripped or a picture or CSV not\n"
+    "written, 2 a usage error, an unreadable file or files that do not match\n"
+    "(different kinds always; different settings without --force).\n";
+
+namespace {
+
+struct TCompareArgs {
+  std::string A, B, Map, Csv;
+  int Algorithm = -1;
+  std::optional<double> SlowerPct;
+  bool Force = false;
+};
+
+// One file read for the comparison.
+struct TLoadedRun {
+  std::string Path;
+  bool Json = false;
+  int32_t Kind = 0;
+  TSettings Settings;
+  TComparedRun Run;
+  std::vector<std::pair<std::string, std::string>> Context;
+};
+
+bool EndsWith(const std::string& text, const char* suffix) {
+  const std::size_t n = std::char_traits<char>::length(suffix);
+  return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
+}
+
+void TakeGrid(const TModel& model, TLoadedRun& r) {
+  VisitKind(model, r.Kind, [&](const auto& state) {
+    const TSettings& s = state.Settings;
+    TComparedRun& run = r.Run;
+    run.MaxM = s.MaxM;
+    run.MaxSigma = s.MaxSigma;
+    run.Algorithms = static_cast<int32_t>(state.Enabled.size());
+    run.Means.assign(static_cast<std::size_t>(s.MaxM) * static_cast<std::size_t>(s.MaxSigma - 1) *
+                         state.Enabled.size(),
+                     0);
+    run.Enabled.assign(state.Enabled.begin(), state.Enabled.end());
+    for (int32_t m = 1; m <= s.MaxM; ++m)
+      for (int32_t sigma = 2; sigma <= s.MaxSigma; ++sigma)
+        for (int a = 0; a < run.Algorithms; ++a)
+          run.Means[run.MeanIndex(m, sigma, a)] = state.Statistics(m, sigma)[a];
+  });
+}
+
+// Reads path as a .json (by the extension) or .dpl result; "" or the message.
+std::string LoadRun(const std::string& path, TLoadedRun& r) {
+  r.Path = path;
+  TModel model;
+  if (EndsWith(path, ".json")) {
+    r.Json = true;
+    const TJsonCatalogues catalogues = {CatalogueOf(kSimpleKind).Names,
+                                        CatalogueOf(kMultiKind).Names,
+                                        CatalogueOf(kApproxKind).Names};
+    TJsonResult result;
+    // The kind is known only once the file is read: room for the largest catalogue.
+    TSampleGrid samples(kMaxMLimit, kMaxSigmaLimit,
+                        *std::max_element(kAlgorithmCount.begin(), kAlgorithmCount.end()));
+    const std::string error =
+        ReadJsonResult(path, catalogues, model, result,
+                       [&](const TJsonSample& s) { samples.Add(s.M, s.Sigma, s.Algorithm, s.Ns); });
+    if (!error.empty()) return error;
+    r.Kind = result.Kind;
+    r.Settings = result.Settings;
+    r.Context = std::move(result.Context);
+    TakeGrid(model, r);
+    samples.Finish();
+    r.Run.Samples = std::move(samples);
+    r.Run.Outcomes = std::move(result.Outcomes);
+    return "";
+  }
+  std::string bytes;
+  const std::size_t limit =
+      static_cast<std::size_t>(ResultFileSize(kSimpleKind, kMaxMLimit, kMaxSigmaLimit)) + 40;
+  std::string error = ReadFilePrefix(path, limit, bytes);
+  if (!error.empty()) return error;
+  int32_t kind = 0;
+  if (bytes.size() >= 4) {
+    kind = static_cast<int32_t>(static_cast<unsigned char>(bytes[0]) |
+                                static_cast<unsigned char>(bytes[1]) << 8 |
+                                static_cast<unsigned char>(bytes[2]) << 16 |
+                                static_cast<uint32_t>(static_cast<unsigned char>(bytes[3])) << 24);
+    if (kind < 0 || kind > 2) kind = 0;  // refused below as a file of no known kind
+  }
+  TResultData data;
+  error = ParseResultFile(bytes, kind, model, kDefaultScalePosition, data);
+  if (!error.empty()) return path + ": " + error;
+  ApplyResultData(model, data);
+  r.Kind = kind;
+  r.Settings = data.Settings;
+  TakeGrid(model, r);
+  return "";
+}
+
+// The settings that make two runs measure different things; "" when they agree.
+std::string SettingsDifference(const TLoadedRun& a, const TLoadedRun& b) {
+  const TSettings &s = a.Settings, &t = b.Settings;
+  if (s.TextSize != t.TextSize)
+    return "the text sizes differ: A " + TextSizeName(s.TextSize) + ", B " +
+           TextSizeName(t.TextSize);
+  if (s.CreateText != t.CreateText)
+    return "the create-text modes differ: A " + std::to_string(s.CreateText) + ", B " +
+           std::to_string(t.CreateText);
+  if (a.Kind == kMultiKind && s.Count != t.Count)
+    return "the pattern counts differ: A " + std::to_string(s.Count) + ", B " +
+           std::to_string(t.Count);
+  if (a.Kind == kApproxKind && s.ErrorQuote != t.ErrorQuote)
+    return "the error quotes differ: A " + std::to_string(s.ErrorQuote) + ", B " +
+           std::to_string(t.ErrorQuote);
+  return "";
+}
+
+std::string Fixed(double value, int digits) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", digits, value);
+  return text;
+}
+
+std::string PValue(double p) {
+  char text[32];
+  std::snprintf(text, sizeof text, p < 0.0001 ? "%.1e" : "%.4f", p);
+  return text;
+}
+
+std::string Padded(std::string text, std::size_t width) {
+  if (text.size() < width) text.resize(width, ' ');
+  return text;
+}
+
+std::string LeftPadded(const std::string& text, std::size_t width) {
+  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
+void PrintRun(const char* side, const TLoadedRun& r) {
+  const TSettings& s = r.Settings;
+  std::cout << side << ": " << r.Path << ": " << KindInfo(r.Kind).Word << ", m 1.." << s.MaxM
+            << ", sigma 2.." << s.MaxSigma << ", " << TextSizeName(s.TextSize) << ", "
+            << s.Iterations << (s.Iterations == 1 ? " iteration" : " iterations") << ", "
+            << (r.Json ? "samples" : "means only") << '\n';
+}
+
+// The machine and build of the two files side by side, where they differ.
+void PrintContexts(const TLoadedRun& a, const TLoadedRun& b) {
+  if (!a.Json && !b.Json) return;
+  // Fields whose difference means another machine or build; the others are
+  // shown beside them for context.
+  const std::pair<const char*, bool> keys[] = {
+      {"host_name", true}, {"cpu_model", true},          {"num_cpus", true},
+      {"caches", true},    {"mhz_per_cpu", false},       {"cpu_scaling_enabled", false},
+      {"compiler", true},  {"library_build_type", true}, {"matchbench_version", true}};
+  auto value = [](const TLoadedRun& r, const char* key) -> std::string {
+    if (!r.Json) return "(not in a .dpl)";
+    for (const auto& [field, text] : r.Context)
+      if (field == key) return text;
+    return "";
+  };
+  bool differ = false;
+  for (const auto& [key, decisive] : keys) differ |= decisive && value(a, key) != value(b, key);
+  if (!differ) return;
+  std::size_t width = 0;
+  for (const auto& [key, decisive] : keys) width = std::max(width, value(a, key).size());
+  width = std::min<std::size_t>(width, 48);
+  std::cout << "\nmachine and build differ:\n" << Padded("", 21) << Padded("A", width + 2) << "B\n";
+  for (const auto& [key, decisive] : keys) {
+    const std::string va = value(a, key), vb = value(b, key);
+    std::cout << (va != vb ? "* " : "  ") << Padded(key, 19) << Padded(va, width + 2) << vb << '\n';
+  }
+}
+
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+std::string CsvText(const TRunComparison& c, const TCliKind& kind) {
+  std::ostringstream out;
+  out << "m,sigma,algorithm,time_a_ns,time_b_ns,ratio,significant\n";
+  for (const TCellChange& x : c.CellChanges) {
+    out << x.M << ',' << x.Sigma << ','
+        << CsvField(kind.Names[static_cast<std::size_t>(x.Algorithm)]) << ',' << x.TimeA << ','
+        << x.TimeB << ',';
+    if (x.Ratio > 0) {
+      char ratio[32];
+      std::snprintf(ratio, sizeof ratio, "%.6g", x.Ratio);
+      out << ratio;
+    }
+    out << ',' << (x.Test ? (x.Significant ? "yes" : "no") : "") << '\n';
+  }
+  return out.str();
+}
+
+TCompareArgs ParseCompareArgs(int argc, char** argv) {
+  TArgs args(argc, argv, 2);
+  TCompareArgs o;
+  std::vector<std::string> files;
+  while (!args.Empty()) {
+    if (!args.PeekIsOption()) {
+      files.push_back(args.Positional("result file"));
+      continue;
+    }
+    const std::string opt = args.NextOption();
+    if (opt == "--algorithm")
+      o.Algorithm = static_cast<int>(ParseInt(opt, args.Value(opt), 0, 99));
+    else if (opt == "--map")
+      o.Map = args.Value(opt);
+    else if (opt == "--csv")
+      o.Csv = args.Value(opt);
+    else if (opt == "--fail-if-slower")
+      o.SlowerPct = static_cast<double>(ParseInt(opt, args.Value(opt), 0, 1000000));
+    else if (opt == "--force")
+      o.Force = true;
+    else if (opt == "--help")
+      o.A = "--help";
+    else
+      throw TUsageError("compare: unknown option " + opt);
+    if (o.A == "--help") return o;
+  }
+  if (files.size() != 2) throw TUsageError("compare: expected two result files, A and B");
+  o.A = files[0];
+  o.B = files[1];
+  return o;
+}
+
+}  // namespace
+
+int CompareCommand(int argc, char** argv) {
+  const TCompareArgs o = ParseCompareArgs(argc, argv);
+  if (o.A == "--help") {
+    std::fputs(kCompareHelp, stdout);
+    return 0;
+  }
+  TLoadedRun a, b;
+  for (auto [path, run] : {std::pair{&o.A, &a}, std::pair{&o.B, &b}}) {
+    const std::string error = LoadRun(*path, *run);
+    if (!error.empty()) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 2;
+    }
+  }
+  if (a.Kind != b.Kind) {
+    std::fprintf(stderr, "matchbench-cli: compare: the files are of different kinds: A %s, B %s\n",
+                 KindInfo(a.Kind).Word, KindInfo(b.Kind).Word);
+    return 2;
+  }
+  if (const std::string difference = SettingsDifference(a, b); !difference.empty()) {
+    if (!o.Force) {
+      std::fprintf(stderr, "matchbench-cli: compare: %s (--force compares them anyway)\n",
+                   difference.c_str());
+      return 2;
+    }
+    std::fprintf(stderr, "matchbench-cli: compare: %s; compared as --force asks\n",
+                 difference.c_str());
+  }
+  const TCliKind& kind = KindInfo(a.Kind);
+  if (o.Algorithm >= static_cast<int>(kind.Names.size()))
+    throw TUsageError("compare: --algorithm takes 0.." + std::to_string(kind.Names.size() - 1) +
+                      " for the " + kind.Word + " kind");
+
+  TCompareOptions options;
+  options.Algorithm = o.Algorithm;
+  if (o.SlowerPct) options.SlowerLimit = 1 + *o.SlowerPct / 100;
+  const TRunComparison c = CompareRuns(a.Run, b.Run, options);
+  auto name = [&](int alg) -> std::string {
+    return alg >= 0 && static_cast<std::size_t>(alg) < kind.Names.size()
+               ? kind.Names[static_cast<std::size_t>(alg)]
+               : "-";
+  };
+
+  std::cout << "cells: " << c.Cells << ", decided in both: " << c.DecidedInBoth
+            << ", same winner: " << c.SameWinner << '\n';
+  PrintRun("A", a);
+  PrintRun("B", b);
+  std::cout << "left out: " << c.LeftOutA << " cells of A, " << c.LeftOutB << " cells of B";
+  if (a.Run.MaxM != b.Run.MaxM || a.Run.MaxSigma != b.Run.MaxSigma)
+    std::cout << " (compared: m 1.." << c.MaxM << ", sigma 2.." << c.MaxSigma << ")";
+  std::cout << '\n';
+  PrintContexts(a, b);
+
+  std::size_t width = 9;
+  for (const TAlgorithmChange& x : c.Algorithms) width = std::max(width, name(x.Algorithm).size());
+  std::cout << '\n' << Padded("algorithm", width + 2) << "cells    B/A    spread  change\n";
+  for (const TAlgorithmChange& x : c.Algorithms) {
+    std::cout << Padded(name(x.Algorithm), width + 2)
+              << LeftPadded(std::to_string(x.Ratios.Count), 5) << "  "
+              << LeftPadded(Fixed(x.Ratios.GeoMean, 3), 6) << "  x/"
+              << Padded(Fixed(x.Ratios.Spread, 3), 6) << "  " << ChangeKindName(x.Change);
+    if (x.Test) std::cout << " (p " << PValue(x.Test->PTwoSided) << ')';
+    std::cout << '\n';
+  }
+
+  bool tripped = false;
+  if (options.SlowerLimit) {
+    std::string over;
+    for (const TAlgorithmChange& x : c.Algorithms)
+      if (x.OverLimit) {
+        over += (over.empty() ? "" : ", ") + name(x.Algorithm) + " " + Fixed(x.Ratios.GeoMean, 3);
+        tripped = true;
+      }
+    std::cout << "slower than " << Fixed(*options.SlowerLimit, 3) << ": "
+              << (over.empty() ? std::string("none") : over) << '\n';
+  }
+
+  std::cout << "\nwinner changed in " << c.WinnerChanges.size() << " cells"
+            << (o.Algorithm >= 0 ? " where " + name(o.Algorithm) + " won in A or B" : "")
+            << (c.WinnerChanges.empty() ? "\n" : " (worst first):\n");
+  if (!c.WinnerChanges.empty()) {
+    std::size_t w = 1;
+    for (const TWinnerChange& x : c.WinnerChanges)
+      w = std::max({w, name(x.WinnerA).size(), name(x.WinnerB).size()});
+    std::cout << "    m  sigma  " << Padded("winner A", w + 2) << "    time A  "
+              << Padded("winner B", w + 2) << "    time B    B/A\n";
+    for (const TWinnerChange& x : c.WinnerChanges)
+      std::cout << LeftPadded(std::to_string(x.M), 5) << LeftPadded(std::to_string(x.Sigma), 7)
+                << "  " << Padded(name(x.WinnerA), w + 2) << LeftPadded(std::to_string(x.TimeA), 7)
+                << " ns  " << Padded(name(x.WinnerB), w + 2)
+                << LeftPadded(std::to_string(x.TimeB), 7) << " ns  " << Fixed(x.Ratio, 3) << '\n';
+  }
+
+  int status = tripped ? 1 : 0;
+  if (!o.Csv.empty()) {
+    const std::string error = WriteFileAtomically(o.Csv, CsvText(c, kind));
+    if (!error.empty()) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      status = 1;
+    }
+  }
+  if (!o.Map.empty()) {
+    const std::string error = SaveDiffMap(DiffMapGeometry(c.MaxM, c.MaxSigma), c.Map, o.Map);
+    if (!error.empty()) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      status = 1;
+    }
+  }
+  return status;
+}
+
+}  // namespace mb::cli

@@ -1,0 +1,184 @@
+#pragma once
+// The comparison of two runs of one search kind, A (before) and B (after),
+// as pure functions: per algorithm the geometric mean of the time ratio B/A
+// over the cells both measured, with its spread and a rank test on the
+// samples; per cell and algorithm the ratio and, where both runs kept
+// samples, its own rank test; and the cells whose winner changed.
+//
+// The rank test is the Mann-Whitney U test (Wilcoxon rank sum): mid-ranks
+// for ties; the exact null distribution for small samples (both at most
+// kUExactLimit without ties, kUTiesExactLimit with ties); beyond that the
+// normal approximation with the tie correction of the variance and a
+// continuity correction of 1/2.
+//
+// An algorithm's change over many cells is tested by the stratified form of
+// the same test: every cell is a stratum of its own (its samples are ranked
+// only against each other, so that cells of different speed do not mix),
+// the strata's U statistics are summed, and the sum is judged against the
+// sum of their null distributions: exactly (convolved) while the strata are
+// few and small, else by the normal approximation with the summed means and
+// variances. With one cell this is that cell's test.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "core/cell_outcomes.h"
+
+namespace mb {
+
+inline constexpr int kUExactLimit = 50;
+inline constexpr int kUTiesExactLimit = 25;
+// The stratified test is exact while the summed pairs n_x * n_y stay at or below this.
+inline constexpr int64_t kUExactPairLimit = 2500;
+// Significance level of every test of a comparison (two-sided for a change,
+// one-sided for the check against a threshold).
+inline constexpr double kCompareAlpha = 0.05;
+
+struct TUTest {
+  double U = 0;         // pairs (x_i, y_j) with y_j > x_i, a tie counting 1/2
+  double MeanU = 0;     // its mean under the null hypothesis, n_x n_y / 2
+  double PGreater = 1;  // P(U >= observed): the one-sided p-value of "y tends to be larger"
+  double PLess = 1;     // P(U <= observed): "y tends to be smaller"
+  double PTwoSided = 1;
+  bool Exact = false;  // from the exact distribution rather than the normal approximation
+};
+
+// The test of x against y; every x is multiplied by xScale first (a scale
+// of 1.05 tests whether y exceeds x by more than 5 %). An empty side gives
+// U = 0 and p-values 1.
+TUTest MannWhitneyU(std::span<const double> x, std::span<const double> y, double xScale = 1);
+
+// One stratum of the stratified test.
+struct TSamplePair {
+  std::span<const double> X, Y;
+};
+
+// The stratified test over the strata (empty strata ignored); xScale as above.
+TUTest StratifiedMannWhitneyU(std::span<const TSamplePair> strata, double xScale = 1);
+
+// The geometric mean of ratios and its spread.
+struct TRatioSummary {
+  int32_t Count = 0;
+  double GeoMean = 1;
+  double Spread =
+      1;  // geometric standard deviation (n - 1): the factor e^sd(log r); 1 for fewer than two
+  double Min = 1, Max = 1;
+};
+
+// Ratios must be positive; empty gives Count 0 and ones.
+TRatioSummary SummarizeRatios(std::span<const double> ratios);
+
+// The timed samples of a run, per cell and algorithm, in the order added.
+class TSampleGrid {
+ public:
+  TSampleGrid() = default;
+  TSampleGrid(int32_t maxM, int32_t maxSigma, int32_t algorithms);
+
+  // Samples outside the grid or of an algorithm it does not have are dropped.
+  void Add(int32_t m, int32_t sigma, int algorithm, double ns);
+  // Makes the samples added so far readable; Get sees nothing before.
+  void Finish();
+  std::span<const double> Get(int32_t m, int32_t sigma, int algorithm) const;
+  int64_t Count() const { return static_cast<int64_t>(values_.size() + pending_.size()); }
+
+ private:
+  int64_t Slot(int32_t m, int32_t sigma, int algorithm) const;
+
+  int32_t max_m_ = 0, max_sigma_ = 0, algorithms_ = 0;
+  std::vector<std::pair<uint32_t, double>> pending_;
+  std::vector<uint32_t> starts_;  // per slot, into values_; one more than the slots
+  std::vector<double> values_;
+};
+
+// One side of a comparison: the grid of means and, where the file has them,
+// the verdicts and the samples.
+struct TComparedRun {
+  int32_t MaxM = 0, MaxSigma = 0, Algorithms = 0;
+  // ns per cell and algorithm (0: did not run), at MeanIndex.
+  std::vector<int64_t> Means;
+  std::vector<bool> Enabled;             // who competes for a cell's winner; empty: everyone
+  std::optional<TOutcomeGrid> Outcomes;  // none: every measured cell counts as decided
+  std::optional<TSampleGrid> Samples;    // none: means only
+
+  std::size_t MeanIndex(int32_t m, int32_t sigma, int algorithm) const;
+  // The mean, 0 outside the grid.
+  int64_t Mean(int32_t m, int32_t sigma, int algorithm) const;
+  // Some algorithm has a time in the cell.
+  bool Measured(int32_t m, int32_t sigma) const;
+  // The enabled algorithm of least positive mean (the first on equal
+  // times), or -1 in a cell not measured.
+  int Winner(int32_t m, int32_t sigma) const;
+};
+
+struct TCompareOptions {
+  int Algorithm = -1;  // the one algorithm reported and checked; -1: all
+  // Ratio B/A above which an algorithm counts as slower (1 + PCT / 100); none: no check.
+  std::optional<double> SlowerLimit;
+  double Alpha = kCompareAlpha;
+  // Below this relative change a cell without samples is inside the noise.
+  double NoiseBand = 0.05;
+};
+
+// What changed in one cell for one algorithm.
+struct TCellChange {
+  int32_t M = 0, Sigma = 0;
+  int Algorithm = 0;
+  int64_t TimeA = 0, TimeB = 0;  // means, ns; 0: did not run on that side
+  double Ratio = 0;              // B / A; 0 where a side did not run
+  std::optional<TUTest> Test;    // where both sides have samples
+  bool Significant = false;      // Test's two-sided p below alpha
+};
+
+enum class TChangeKind { NoSamples, Unchanged, Slower, Faster };
+
+// "no samples", "unchanged", "slower", "faster".
+const char* ChangeKindName(TChangeKind kind);
+
+struct TAlgorithmChange {
+  int Algorithm = 0;
+  TRatioSummary Ratios;        // over the compared cells where it ran on both sides
+  int32_t SampledCells = 0;    // of those, cells with samples on both sides
+  std::optional<TUTest> Test;  // stratified over the sampled cells
+  TChangeKind Change = TChangeKind::NoSamples;
+  // With a slower limit: the geometric mean exceeds it and, where there are
+  // samples, the one-sided stratified test against A scaled by the limit
+  // agrees at alpha.
+  bool OverLimit = false;
+  std::optional<TUTest> LimitTest;
+};
+
+struct TWinnerChange {
+  int32_t M = 0, Sigma = 0;
+  int WinnerA = -1, WinnerB = -1;
+  int64_t TimeA = 0, TimeB = 0;  // each winner's mean in its own run
+  double Ratio = 0;              // TimeB / TimeA
+};
+
+// One cell of the diff map: the ratio of the chosen algorithm's times, or of
+// the cells' best times.
+struct TMapRatio {
+  int32_t M = 0, Sigma = 0;
+  double Ratio = 0;      // B / A; 0: nothing to compare in the cell
+  bool Neutral = false;  // inside the noise
+  bool WinnerChanged = false;
+};
+
+struct TRunComparison {
+  int32_t MaxM = 0, MaxSigma = 0;      // the overlap of the two grids
+  int32_t Cells = 0;                   // measured in both
+  int32_t LeftOutA = 0, LeftOutB = 0;  // measured on one side only or outside the overlap
+  int32_t DecidedInBoth = 0, SameWinner = 0;
+  std::vector<TAlgorithmChange> Algorithms;  // catalogue order; only options.Algorithm when set
+  std::vector<TCellChange> CellChanges;      // file order (sigma, then m), algorithms in order
+  std::vector<TWinnerChange> WinnerChanges;  // worst first
+  std::vector<TMapRatio> Map;                // every compared cell, file order
+};
+
+// Compares B against A. Both must have the same number of algorithms.
+TRunComparison CompareRuns(const TComparedRun& a, const TComparedRun& b,
+                           const TCompareOptions& options = {});
+
+}  // namespace mb
