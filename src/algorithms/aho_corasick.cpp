@@ -32,10 +32,8 @@ void Walk(std::string_view text, const TPatternList& patterns, const TFlatTrie& 
           TMultiHitList* hits) {
   const auto* t = reinterpret_cast<const unsigned char*>(text.data());
   const auto n = static_cast<int64_t>(text.size());
-  const int32_t* const rows = flat.Rows.data();
   const int32_t* const column = flat.Column.data();
-  const int32_t outputSlot = flat.OutputSlot();
-  int32_t node = 0;  // the root's row
+  TFlatTrie::TRow node = flat.Root();
   if (hits == nullptr) {
     for (int64_t i = 0; i < n; ++i) node = step(node, column[t[i]]);
     KeepWalk(node);
@@ -43,8 +41,7 @@ void Walk(std::string_view text, const TPatternList& patterns, const TFlatTrie& 
   }
   for (int64_t i = 0; i < n; ++i) {
     node = step(node, column[t[i]]);
-    if (rows[node + outputSlot] != TFlatTrie::kNone)
-      ReportEnd(flat.Outputs.data() + rows[node + outputSlot], i + 1, patterns, *hits);
+    if (flat.HasOutputs(node)) ReportEnd(flat.OutputsOf(node), i + 1, patterns, *hits);
   }
 }
 
@@ -57,14 +54,12 @@ bool AhoCorasickSearch(std::string_view text, const TPatternList& patterns, TMul
     trie.BuildFailureLinks(patterns);
     FlattenTrie(trie, patterns, flat);
   }
-  const int32_t* const rows = flat.Rows.data();
-  const int32_t linkSlot = flat.LinkSlot();
   // The root has every edge, so the fall-back ends there at the latest.
   Walk(
       text, patterns, flat,
-      [rows, linkSlot](int32_t node, int32_t c) {
-        while (rows[node + c] == TFlatTrie::kNone) node = rows[node + linkSlot];
-        return rows[node + c];
+      [&flat](TFlatTrie::TRow node, int32_t c) {
+        while (TFlatTrie::Next(node, c) == nullptr) node = flat.Link(node);
+        return TFlatTrie::Next(node, c);
       },
       hits);
   return true;
@@ -78,9 +73,7 @@ bool AdvancedAhoCorasickSearch(std::string_view text, const TPatternList& patter
     trie.BuildFullAutomaton(patterns);
     FlattenTrie(trie, patterns, flat);
   }
-  const int32_t* const rows = flat.Rows.data();
-  Walk(
-      text, patterns, flat, [rows](int32_t node, int32_t c) { return rows[node + c]; }, hits);
+  Walk(text, patterns, flat, TFlatTrie::Next, hits);
   return true;
 }
 

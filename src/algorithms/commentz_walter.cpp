@@ -59,26 +59,24 @@ bool CommentzWalterSearch(std::string_view text, const TPatternList& patterns,
   TByteTable chars;
   CommentzWalterCharShifts(patterns, minLength, chars);
 
-  const int32_t* const rows = flat.Rows.data();
-  const int32_t outputSlot = flat.OutputSlot();
-  const int32_t shiftSlot = flat.ShiftSlot();
   const auto* t = reinterpret_cast<const unsigned char*>(text.data());
   const auto n = static_cast<int64_t>(text.size());
   int64_t e = minLength;  // text position (1-based) of the window's right end
   while (e <= n) {
-    int32_t node = 0;  // the root's row
+    TFlatTrie::TRow node = flat.Root();
     int64_t k = 0;
     while (k < e) {
-      const int32_t next = rows[node + flat.Column[t[e - k - 1]]];
-      if (next == TFlatTrie::kNone) break;
+      const unsigned char c = t[e - k - 1];
+      const TFlatTrie::TRow next = k == 0 ? flat.First(c) : TFlatTrie::Next(node, flat.Column[c]);
+      if (next == nullptr) break;
       node = next;
       ++k;
-      if (hits != nullptr && rows[node + outputSlot] != TFlatTrie::kNone)
-        ReportEnd(flat.Outputs.data() + rows[node + outputSlot], e, patterns, *hits);
+      if (hits != nullptr && flat.HasOutputs(node))
+        ReportEnd(flat.OutputsOf(node), e, patterns, *hits);
     }
     int64_t shift = 1;
     if (k < e) shift = std::max<int64_t>(shift, chars[t[e - k - 1]] - k);
-    e += std::max<int64_t>(shift, rows[node + shiftSlot]);
+    e += std::max<int64_t>(shift, flat.Shift(node));
   }
   return true;
 }

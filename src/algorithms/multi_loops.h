@@ -61,7 +61,7 @@ inline int64_t SkipFourWindows(int64_t x, int64_t limit, int64_t step, TShiftAt 
 // A walk through an automaton reports nothing when there is no hit list, so
 // the compiler could drop it; the searches must still do it (the run times
 // them without a list).
-inline void KeepWalk(int32_t node) {
+inline void KeepWalk(const void* node) {
 #if defined(__GNUC__)
   asm volatile("" : : "r"(node));
 #else

@@ -87,17 +87,15 @@ bool NaiveTrieSearch(std::string_view text, const TPatternList& patterns, TMulti
     trie.Build(patterns);
     FlattenTrie(trie, patterns, flat);
   }
-  const int32_t* const rows = flat.Rows.data();
-  const int32_t outputSlot = flat.OutputSlot();
   const unsigned char* t = Bytes(text);
   const auto n = static_cast<int64_t>(text.size());
   for (int64_t s = 0; s < n; ++s) {
-    int32_t node = 0;  // the root's row
+    TFlatTrie::TRow node = flat.Root();
     for (int64_t j = s; j < n; ++j) {
-      node = rows[node + flat.Column[t[j]]];
-      if (node == TFlatTrie::kNone) break;
-      if (hits != nullptr && rows[node + outputSlot] != TFlatTrie::kNone) {
-        const int32_t* const list = flat.Outputs.data() + rows[node + outputSlot];
+      node = j == s ? flat.First(t[j]) : TFlatTrie::Next(node, flat.Column[t[j]]);
+      if (node == nullptr) break;
+      if (hits != nullptr && flat.HasOutputs(node)) {
+        const int32_t* const list = flat.OutputsOf(node);
         for (int32_t k = 1; k <= list[0]; ++k)
           hits->push_back({list[k], static_cast<int32_t>(s + 1)});
       }

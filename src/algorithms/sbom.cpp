@@ -61,17 +61,17 @@ constexpr int64_t kPrefixCells = 16384;
 // Reads the window at w from its character i (1-based within the window)
 // leftwards, starting at node, and returns the next window: the spec's step
 // after a failure, a full read or a failure on the first character.
-inline int64_t FinishWindow(const unsigned char* t, int64_t n, int64_t w, int64_t i, int32_t node,
-                            const TFlatTrie& flat, const TPatternList& patterns,
-                            TMultiHitList* hits) {
-  const int32_t* const rows = flat.Rows.data();
-  while (i >= 1 && node != TFlatTrie::kNone) {
-    node = rows[node + flat.Column[t[w + i - 1]]];
+inline int64_t FinishWindow(const unsigned char* t, int64_t n, int64_t w, int64_t i,
+                            TFlatTrie::TRow node, const TFlatTrie& flat,
+                            const TPatternList& patterns, TMultiHitList* hits) {
+  if (i >= 1 && node == flat.Root()) node = flat.First(t[w + --i]);
+  while (i >= 1 && node != nullptr) {
+    node = TFlatTrie::Next(node, flat.Column[t[w + i - 1]]);
     --i;
   }
   if (i > 0) return w + i;
-  if (node != TFlatTrie::kNone && rows[node + flat.OutputSlot()] != TFlatTrie::kNone)
-    Verify(t, n, w, flat.Outputs.data() + rows[node + flat.OutputSlot()], patterns, hits);
+  if (node != nullptr && flat.HasOutputs(node))
+    Verify(t, n, w, flat.OutputsOf(node), patterns, hits);
   return w + 1;
 }
 
@@ -93,14 +93,14 @@ template <int D>
     cells *= width;
   }
   std::vector<uint16_t> prefixShifts(static_cast<std::size_t>(cells));
-  std::vector<int32_t> prefixNodes(static_cast<std::size_t>(cells), TFlatTrie::kNone);
+  std::vector<TFlatTrie::TRow> prefixNodes(static_cast<std::size_t>(cells), nullptr);
   std::vector<int32_t> frequency(static_cast<std::size_t>(minLength), 0);
   for (int32_t cell = 0; cell < cells; ++cell) {
-    int32_t node = 0;
+    TFlatTrie::TRow node = flat.Root();
     int32_t shift = 0;
     for (int32_t k = 1, rest = cell; k <= D; ++k, rest /= width) {
-      node = flat.Rows[static_cast<std::size_t>(node + rest % width)];
-      if (node == TFlatTrie::kNone) {
+      node = TFlatTrie::Next(node, rest % width);
+      if (node == nullptr) {
         shift = std::max(minLength - k, 1);
         break;
       }
@@ -121,10 +121,11 @@ template <int D>
   auto shiftAt = [&](int64_t at) -> int64_t { return shifts[cellAt(at)]; };
 
   int64_t w = SkipFourWindows(0, n - minLength, step, shiftAt, [&](int64_t at) {
-    const int32_t node = prefixNodes[static_cast<std::size_t>(cellAt(at))];
+    const TFlatTrie::TRow node = prefixNodes[static_cast<std::size_t>(cellAt(at))];
     return FinishWindow(t, n, at, minLength - D, node, flat, patterns, hits);
   });
-  while (w <= n - minLength) w = FinishWindow(t, n, w, minLength, 0, flat, patterns, hits);
+  while (w <= n - minLength)
+    w = FinishWindow(t, n, w, minLength, flat.Root(), flat, patterns, hits);
 }
 
 // The deepest prefix table of at most kPrefixCells entries and at most
@@ -176,7 +177,8 @@ bool SBOMSearch(std::string_view text, const TPatternList& patterns, TMultiHitLi
     return true;
   }
   int64_t w = 0;  // the window covers the 1-based positions w + 1 .. w + minLength
-  while (w <= n - minLength) w = FinishWindow(t, n, w, minLength, 0, flat, patterns, hits);
+  while (w <= n - minLength)
+    w = FinishWindow(t, n, w, minLength, flat.Root(), flat, patterns, hits);
   return true;
 }
 

@@ -48,18 +48,17 @@ bool SetHorspoolSearch(std::string_view text, const TPatternList& patterns, TMul
   }
   reversed = {};
 
-  const int32_t* const rows = flat.Rows.data();
-  const int32_t outputSlot = flat.OutputSlot();
   const auto* t = reinterpret_cast<const unsigned char*>(text.data());
   const auto n = static_cast<int64_t>(text.size());
   int64_t e = minLength;  // text position (1-based) of the window's right end
   while (e <= n) {
-    int32_t node = 0;  // the root's row
+    TFlatTrie::TRow node = flat.Root();
     for (int64_t k = 0; k < e; ++k) {
-      node = rows[node + flat.Column[t[e - k - 1]]];
-      if (node == TFlatTrie::kNone) break;
-      if (hits != nullptr && rows[node + outputSlot] != TFlatTrie::kNone)
-        ReportEnd(flat.Outputs.data() + rows[node + outputSlot], e, patterns, *hits);
+      const unsigned char c = t[e - k - 1];
+      node = k == 0 ? flat.First(c) : TFlatTrie::Next(node, flat.Column[c]);
+      if (node == nullptr) break;
+      if (hits != nullptr && flat.HasOutputs(node))
+        ReportEnd(flat.OutputsOf(node), e, patterns, *hits);
     }
     KeepWalk(node);
     e += shifts[t[e - 1]];

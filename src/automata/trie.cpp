@@ -1,7 +1,6 @@
 #include "automata/trie.h"
 
 #include <cstddef>
-#include <stdexcept>
 #include <string_view>
 
 namespace mb {
@@ -123,27 +122,31 @@ void FlattenTrie(const TTrie& trie, const std::vector<std::string>& words, TFlat
   flat.Width = width;
   flat.Stride = width + 3;
   const auto nodes = static_cast<std::size_t>(trie.NodeCount) + 1;
-  if (nodes > static_cast<std::size_t>(INT32_MAX / flat.Stride))
-    throw std::length_error("the automaton is too large for 32-bit row offsets");
-  flat.Rows.assign(nodes * static_cast<std::size_t>(flat.Stride), TFlatTrie::kNone);
+  flat.Rows.assign(nodes * static_cast<std::size_t>(flat.Stride), 0);
   flat.Outputs.clear();
 
-  auto offset = [&flat](const TNode* node) {
-    return node == nullptr ? TFlatTrie::kNone : node->Number * flat.Stride;
+  intptr_t* const base = flat.Rows.data();
+  auto address = [&flat, base](const TNode* node) {
+    return node == nullptr
+               ? intptr_t{0}
+               : reinterpret_cast<intptr_t>(base + static_cast<std::size_t>(node->Number) *
+                                                       static_cast<std::size_t>(flat.Stride));
   };
   auto copy = [&](const TNode* node) {
-    int32_t* const row = flat.Rows.data() + offset(node);
-    for (int32_t k = spare ? 0 : 1; k < width; ++k) row[k] = offset(node->Transitions[bytes[k]]);
+    auto* const row = reinterpret_cast<intptr_t*>(address(node));
+    for (int32_t k = spare ? 0 : 1; k < width; ++k) row[k] = address(node->Transitions[bytes[k]]);
+    row[width] = -1;
     if (node->Terminal) {
-      row[flat.OutputSlot()] = static_cast<int32_t>(flat.Outputs.size());
+      row[width] = static_cast<intptr_t>(flat.Outputs.size());
       flat.Outputs.push_back(static_cast<int32_t>(node->Outputs->size()));
       flat.Outputs.insert(flat.Outputs.end(), node->Outputs->begin(), node->Outputs->end());
     }
-    row[flat.LinkSlot()] = offset(node->SuffixLink);
-    row[flat.ShiftSlot()] = node->Shift1;
+    row[width + 1] = address(node->SuffixLink);
+    row[width + 2] = node->Shift1;
   };
   copy(trie.Root.get());
   for (const TNode* node : trie.Nodes) copy(node);
+  for (int c = 0; c < 256; ++c) flat.RootEdges[static_cast<std::size_t>(c)] = base[flat.Column[c]];
 }
 
 }  // namespace mb

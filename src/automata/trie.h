@@ -59,24 +59,34 @@ class TTrie {
 // A built trie or automaton copied into one flat array for the searches. The
 // bytes that occur in the words it was built from get the columns 1, 2, ... in
 // ascending order; every other byte shares column 0. Node k (its Number) owns
-// the row at k * Stride: Width edge columns (the target's row offset, or kNone),
-// then the offset of its output list in Outputs (kNone for none), its suffix
-// link's row offset (kNone for none) and its Shift1. An output list is its
-// length followed by the pattern numbers in the node's order. The edges of
-// column 0 are those of the node on the first byte that no word holds.
+// the row at k * Stride: Width edges (the address of the target's row, 0 for
+// none, so that a step is one load at row + column, as with a node's own
+// edge table), then the offset of its output list in Outputs (-1 for none),
+// the address of its suffix link's row (0 for none) and its Shift1. An output
+// list is its length followed by the pattern numbers in the node's order. The
+// edges of column 0 are those of the node on the first byte no word holds.
 struct TFlatTrie {
-  static constexpr int32_t kNone = -1;
+  using TRow = const intptr_t*;
 
   int32_t Width = 0;
   int32_t Stride = 0;
   std::array<int32_t, 256> Column{};
-  std::vector<int32_t> Rows;
+  std::vector<intptr_t> Rows;
   std::vector<int32_t> Outputs;
 
-  // Slots after a row's edges.
-  int32_t OutputSlot() const { return Width; }
-  int32_t LinkSlot() const { return Width + 1; }
-  int32_t ShiftSlot() const { return Width + 2; }
+  // The root's edge on each byte, so a window's first step needs no column.
+  std::array<intptr_t, 256> RootEdges{};
+
+  TRow Root() const { return Rows.data(); }
+  // The target of the root's edge on byte c; nullptr for none.
+  TRow First(unsigned char c) const { return reinterpret_cast<TRow>(RootEdges[c]); }
+  // The target of row's edge in column k; nullptr for none.
+  static TRow Next(TRow row, int32_t k) { return reinterpret_cast<TRow>(row[k]); }
+  bool HasOutputs(TRow row) const { return row[Width] >= 0; }
+  // The output list of a row with outputs.
+  const int32_t* OutputsOf(TRow row) const { return Outputs.data() + row[Width]; }
+  TRow Link(TRow row) const { return reinterpret_cast<TRow>(row[Width + 1]); }
+  int64_t Shift(TRow row) const { return row[Width + 2]; }
 };
 
 // Fills flat from trie, whose nodes were built from words.
