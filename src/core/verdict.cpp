@@ -43,9 +43,13 @@ bool Beaten(const std::vector<double>& ratios, const TVerdictRule& rule) {
   if (ratios.empty()) return false;
   const int wins =
       static_cast<int>(std::count_if(ratios.begin(), ratios.end(), [](double r) { return r > 1; }));
-  const double p = SignTestTail(static_cast<int>(ratios.size()), wins);
-  if (p <= rule.Alpha) return true;
-  if (p > rule.LooseAlpha) return false;
+  const int n = static_cast<int>(ratios.size());
+  const double p = SignTestTail(n, wins);
+  double scale = 1;
+  if (rule.FirstLook > 0 && n > rule.FirstLook)
+    scale = static_cast<double>(rule.FirstLook) * rule.FirstLook / (static_cast<double>(n) * n);
+  if (p <= rule.Alpha * scale) return true;
+  if (p > rule.LooseAlpha * scale) return false;
   const TSampleSummary spread = Summarize(ratios);
   return spread.Median >= 1 + std::max(rule.LooseMargin, spread.Mad);
 }

@@ -49,6 +49,11 @@ struct TVerdictRule {
   double LooseAlpha = kLooseAlpha;
   double LooseMargin = kLooseMargin;
   double Margin = kEqualMargin;  // of "equal"
+  // Sequential correction: a cell measured again and again is tested anew at
+  // every look, and each look is another chance of a false decision. With
+  // FirstLook > 0, a comparison of n > FirstLook paired samples is tested at
+  // both alphas times (FirstLook / n)^2 (0: no correction).
+  int FirstLook = 0;
 };
 
 struct TCellVerdict {

@@ -116,6 +116,40 @@ TEST(Verdict, DisabledAlgorithmsDoNotCompete) {
   EXPECT_TRUE(v.TiedWith.empty());
 }
 
+// Adaptive repetition looks at a tied cell after every extra iteration; each
+// look is another chance of a false decision. Two algorithms of equal speed
+// (3 % noise), looked at from 5 up to 50 samples until decided: the sequential
+// correction keeps the false decisions near the single look's rate.
+TEST(Verdict, SequentialCorrectionOfRepeatedLooks) {
+  std::mt19937_64 random(7);
+  std::lognormal_distribution<double> sample(std::log(100000.0), 0.03);
+  const bool enabled[2] = {true, true};
+  auto false_decisions = [&](int firstLook) {
+    TVerdictRule rule;
+    rule.FirstLook = firstLook;
+    int decided = 0;
+    constexpr int kTrials = 1500;
+    for (int trial = 0; trial < kTrials; ++trial) {
+      std::vector<int64_t> rows;
+      double sum0 = 0, sum1 = 0;
+      for (int n = 1; n <= 50; ++n) {
+        rows.push_back(static_cast<int64_t>(sample(random)));
+        rows.push_back(static_cast<int64_t>(sample(random)));
+        sum0 += static_cast<double>(rows[rows.size() - 2]);
+        sum1 += static_cast<double>(rows.back());
+        if (n < 5) continue;
+        if (DecideCell(rows, 2, sum1 < sum0 ? 1 : 0, enabled, rule).Verdict == TVerdict::Decided) {
+          ++decided;
+          break;
+        }
+      }
+    }
+    return static_cast<double>(decided) / kTrials;
+  };
+  EXPECT_GT(false_decisions(0), 0.2);  // uncorrected, the looks add up
+  EXPECT_LT(false_decisions(5), 0.13);
+}
+
 TEST(Verdict, NamesRoundTrip) {
   for (TVerdict v : {TVerdict::Undetermined, TVerdict::Decided, TVerdict::Tie, TVerdict::Equal})
     EXPECT_EQ(VerdictFromName(VerdictName(v)), v);
