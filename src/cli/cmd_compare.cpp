@@ -217,10 +217,10 @@ void PrintContexts(const TLoadedRun& a, const TLoadedRun& b) {
   std::size_t width = 0;
   for (const auto& [key, decisive] : keys) width = std::max(width, value(a, key).size());
   width = std::min<std::size_t>(width, 48);
-  std::cout << "\nmachine and build differ:\n" << Padded("", 21) << Padded("A", width + 2) << "B\n";
+  std::cout << "\nmachine and build differ:\n" << Padded("", 23) << Padded("A", width + 2) << "B\n";
   for (const auto& [key, decisive] : keys) {
     const std::string va = value(a, key), vb = value(b, key);
-    std::cout << (va != vb ? "* " : "  ") << Padded(key, 19) << Padded(va, width + 2) << vb << '\n';
+    std::cout << (va != vb ? "* " : "  ") << Padded(key, 21) << Padded(va, width + 2) << vb << '\n';
   }
 }
 
