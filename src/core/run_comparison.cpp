@@ -5,6 +5,8 @@
 #include <map>
 #include <numeric>
 
+#include "core/sample_stats.h"
+
 namespace mb {
 
 namespace {
@@ -374,10 +376,18 @@ TRunComparison CompareRuns(const TComparedRun& a, const TComparedRun& b,
         change.TimeA = ta;
         change.TimeB = tb;
         if (ta > 0 && tb > 0) {
-          change.Ratio = static_cast<double>(tb) / static_cast<double>(ta);
-          ratios[static_cast<std::size_t>(alg)].push_back(change.Ratio);
           const auto xs = SamplesOf(a, m, sigma, alg), ys = SamplesOf(b, m, sigma, alg);
-          if (!xs.empty() && !ys.empty()) {
+          const bool sampled = !xs.empty() && !ys.empty();
+          double timeA = static_cast<double>(ta), timeB = static_cast<double>(tb);
+          if (sampled) {
+            timeA = Median({xs.begin(), xs.end()});
+            timeB = Median({ys.begin(), ys.end()});
+            change.TimeA = std::llround(timeA);
+            change.TimeB = std::llround(timeB);
+          }
+          change.Ratio = timeB / timeA;
+          ratios[static_cast<std::size_t>(alg)].push_back(change.Ratio);
+          if (sampled) {
             change.Test = MannWhitneyU(xs, ys);
             change.Significant = change.Test->PTwoSided < options.Alpha;
             strata[static_cast<std::size_t>(alg)].push_back({xs, ys});
@@ -394,10 +404,12 @@ TRunComparison CompareRuns(const TComparedRun& a, const TComparedRun& b,
       if (ta > 0 && tb > 0) {
         cell.Ratio = static_cast<double>(tb) / static_cast<double>(ta);
         const auto xs = SamplesOf(a, m, sigma, algA), ys = SamplesOf(b, m, sigma, algB);
-        if (!xs.empty() && !ys.empty())
+        if (!xs.empty() && !ys.empty()) {
+          cell.Ratio = Median({ys.begin(), ys.end()}) / Median({xs.begin(), xs.end()});
           cell.Neutral = !(MannWhitneyU(xs, ys).PTwoSided < options.Alpha);
-        else
+        } else {
           cell.Neutral = std::fabs(std::log(cell.Ratio)) <= noise;
+        }
       }
       c.Map.push_back(cell);
     }

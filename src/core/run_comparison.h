@@ -122,12 +122,14 @@ struct TCompareOptions {
   double NoiseBand = 0.05;
 };
 
-// What changed in one cell for one algorithm.
+// What changed in one cell for one algorithm. A cell's time is the median
+// of its samples where both runs have samples (robust against the odd
+// disturbed call, and what the rank test looks at), else the grid's mean.
 struct TCellChange {
   int32_t M = 0, Sigma = 0;
   int Algorithm = 0;
-  int64_t TimeA = 0, TimeB = 0;  // means, ns; 0: did not run on that side
-  double Ratio = 0;              // B / A; 0 where a side did not run
+  int64_t TimeA = 0, TimeB = 0;  // ns, rounded; 0: did not run on that side
+  double Ratio = 0;              // B / A unrounded; 0 where a side did not run
   std::optional<TUTest> Test;    // where both sides have samples
   bool Significant = false;      // Test's two-sided p below alpha
 };
@@ -158,7 +160,7 @@ struct TWinnerChange {
 };
 
 // One cell of the diff map: the ratio of the chosen algorithm's times, or of
-// the cells' best times.
+// the cells' best times (medians where both runs have samples, else means).
 struct TMapRatio {
   int32_t M = 0, Sigma = 0;
   double Ratio = 0;      // B / A; 0: nothing to compare in the cell
