@@ -201,7 +201,9 @@ int32_t BoyerMooreSearch(std::string_view text, std::string_view pattern, TPosit
   std::ptrdiff_t e = m;  // text position of the window's last character
   while (e <= n) {
     const TByte* w = t + e - 1;
-    const std::ptrdiff_t k = matcher.Matched(w);
+    // Most windows fail on their last character; that test stays a branch, so
+    // its likely outcome costs nothing, and only the rest is compared wide.
+    const std::ptrdiff_t k = w[0] != p[m - 1] ? 0 : matcher.Matched(w);
     if (k == m) {
       hits.Add(e - m + 1);
       ++e;
