@@ -57,8 +57,8 @@ bool AhoCorasickSearch(std::string_view text, const TPatternList& patterns, TMul
   // The root has every edge, so the fall-back ends there at the latest.
   Walk(
       text, patterns, flat,
-      [&flat](TFlatTrie::TRow node, int32_t c) {
-        while (TFlatTrie::Next(node, c) == nullptr) node = flat.Link(node);
+      [](TFlatTrie::TRow node, int32_t c) {
+        while (TFlatTrie::Next(node, c) == nullptr) node = TFlatTrie::Link(node);
         return TFlatTrie::Next(node, c);
       },
       hits);

@@ -90,15 +90,15 @@ bool NaiveTrieSearch(std::string_view text, const TPatternList& patterns, TMulti
   const unsigned char* t = Bytes(text);
   const auto n = static_cast<int64_t>(text.size());
   for (int64_t s = 0; s < n; ++s) {
-    TFlatTrie::TRow node = flat.Root();
-    for (int64_t j = s; j < n; ++j) {
-      node = j == s ? flat.First(t[j]) : TFlatTrie::Next(node, flat.Column[t[j]]);
-      if (node == nullptr) break;
-      if (hits != nullptr && flat.HasOutputs(node)) {
+    TFlatTrie::TRow node = flat.First(t[s]);
+    for (int64_t j = s + 1; node != nullptr; ++j) {
+      if (hits != nullptr && TFlatTrie::HasOutputs(node)) {
         const int32_t* const list = flat.OutputsOf(node);
         for (int32_t k = 1; k <= list[0]; ++k)
           hits->push_back({list[k], static_cast<int32_t>(s + 1)});
       }
+      if (j == n) break;
+      node = TFlatTrie::Next(node, flat.Column[t[j]]);
     }
     KeepWalk(node);
   }

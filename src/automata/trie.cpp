@@ -125,7 +125,7 @@ void FlattenTrie(const TTrie& trie, const std::vector<std::string>& words, TFlat
   flat.Rows.assign(nodes * static_cast<std::size_t>(flat.Stride), 0);
   flat.Outputs.clear();
 
-  intptr_t* const base = flat.Rows.data();
+  intptr_t* const base = flat.Rows.data() + TFlatTrie::kFields;
   auto address = [&flat, base](const TNode* node) {
     return node == nullptr
                ? intptr_t{0}
@@ -135,14 +135,14 @@ void FlattenTrie(const TTrie& trie, const std::vector<std::string>& words, TFlat
   auto copy = [&](const TNode* node) {
     auto* const row = reinterpret_cast<intptr_t*>(address(node));
     for (int32_t k = spare ? 0 : 1; k < width; ++k) row[k] = address(node->Transitions[bytes[k]]);
-    row[width] = -1;
+    row[-1] = -1;
     if (node->Terminal) {
-      row[width] = static_cast<intptr_t>(flat.Outputs.size());
+      row[-1] = static_cast<intptr_t>(flat.Outputs.size());
       flat.Outputs.push_back(static_cast<int32_t>(node->Outputs->size()));
       flat.Outputs.insert(flat.Outputs.end(), node->Outputs->begin(), node->Outputs->end());
     }
-    row[width + 1] = address(node->SuffixLink);
-    row[width + 2] = node->Shift1;
+    row[-2] = address(node->SuffixLink);
+    row[-3] = node->Shift1;
   };
   copy(trie.Root.get());
   for (const TNode* node : trie.Nodes) copy(node);

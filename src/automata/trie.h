@@ -59,12 +59,14 @@ class TTrie {
 // A built trie or automaton copied into one flat array for the searches. The
 // bytes that occur in the words it was built from get the columns 1, 2, ... in
 // ascending order; every other byte shares column 0. Node k (its Number) owns
-// the row at k * Stride: Width edges (the address of the target's row, 0 for
-// none, so that a step is one load at row + column, as with a node's own
-// edge table), then the offset of its output list in Outputs (-1 for none),
-// the address of its suffix link's row (0 for none) and its Shift1. An output
-// list is its length followed by the pattern numbers in the node's order. The
-// edges of column 0 are those of the node on the first byte no word holds.
+// Stride entries from k * Stride: its Shift1, the address of its suffix
+// link's row (0 for none), the offset of its output list in Outputs (-1 for
+// none), and then its row of Width edges (the address of the target's row, 0
+// for none, so that a step is one load at row + column, as with a node's own
+// edge table). A row's address is that of its first edge, the three fields
+// lie just before it. An output list is its length followed by the pattern
+// numbers in the node's order. The edges of column 0 are those of the node on
+// the first byte no word holds.
 struct TFlatTrie {
   using TRow = const intptr_t*;
 
@@ -77,16 +79,19 @@ struct TFlatTrie {
   // The root's edge on each byte, so a window's first step needs no column.
   std::array<intptr_t, 256> RootEdges{};
 
-  TRow Root() const { return Rows.data(); }
+  TRow Root() const { return Rows.data() + kFields; }
   // The target of the root's edge on byte c; nullptr for none.
   TRow First(unsigned char c) const { return reinterpret_cast<TRow>(RootEdges[c]); }
   // The target of row's edge in column k; nullptr for none.
   static TRow Next(TRow row, int32_t k) { return reinterpret_cast<TRow>(row[k]); }
-  bool HasOutputs(TRow row) const { return row[Width] >= 0; }
+  static bool HasOutputs(TRow row) { return row[-1] >= 0; }
   // The output list of a row with outputs.
-  const int32_t* OutputsOf(TRow row) const { return Outputs.data() + row[Width]; }
-  TRow Link(TRow row) const { return reinterpret_cast<TRow>(row[Width + 1]); }
-  int64_t Shift(TRow row) const { return row[Width + 2]; }
+  const int32_t* OutputsOf(TRow row) const { return Outputs.data() + row[-1]; }
+  static TRow Link(TRow row) { return reinterpret_cast<TRow>(row[-2]); }
+  static int64_t Shift(TRow row) { return row[-3]; }
+
+  // Entries before each row's edges.
+  static constexpr int32_t kFields = 3;
 };
 
 // Fills flat from trie, whose nodes were built from words.
