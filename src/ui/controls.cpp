@@ -153,8 +153,11 @@ void TImageView::mouseMoveEvent(QMouseEvent* event) {
 TLogMemo::TLogMemo(QWidget* parent) : QPlainTextEdit(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  // A text of random letters has no blanks to wrap at.
-  setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  // Wrapped at any character: a mismatch line's text has no blanks, and
+  // looking for word boundaries in a line of 100 000 letters takes the layout
+  // seconds (its cost grows with the square of the line), where wrapping
+  // anywhere takes a tenth of a second.
+  setWordWrapMode(QTextOption::WrapAnywhere);
 }
 
 QString TLogMemo::CutNote(std::size_t left, std::size_t n) {

@@ -78,8 +78,8 @@ class TImageView : public QWidget {
 };
 
 // An editable multi-line text field that the program only appends to, with a
-// vertical scroll bar; long lines wrap at the field's width, also inside a
-// word. A line longer than kShownLineLength bytes (a mismatch line holding a
+// vertical scroll bar; long lines wrap at the field's width, at any
+// character. A line longer than kShownLineLength bytes (a mismatch line holding a
 // text of megabytes, or its hits) is shown without its middle: its beginning
 // and its end, so the pattern after " -- " and the last hits stay visible,
 // around a note of how many characters were left out.

@@ -337,18 +337,18 @@ void TForm1::BtnLoadClick(int32_t kind) {
   }
   const auto path = AskFile(this, {false, "*.dpl|*.dpl", "dpl", DataFolder(), ""});
   if (!path) return;
-  TResultData data;
-  const std::string error = ReadResultFile(*path, kind, model_, tb_scala_->value(), data);
+  TResultData file;
+  const std::string error = ReadResultFile(*path, kind, model_, tb_scala_->value(), file);
   if (!error.empty()) {
     ShowMessage(this, TMessageKind::Error, error);
     return;
   }
-  ApplyResultHeader(model_, data);
+  ApplyResultHeader(model_, file);
   // Clamped to 5..1000. When it moves, the chart of the cell selected so far
   // is drawn at the new scale, before the grid is replaced.
-  tb_scala_->setValue(data.ScalePosition);
+  tb_scala_->setValue(file.ScalePosition);
   ShowSettings(Page(kind), SettingsOf(model_, kind));
-  ApplyResultGrid(model_, data);  // clears the selection
+  ApplyResultGrid(model_, file);  // clears the selection
   Outcomes(kind) = {};            // a result file keeps means only
   RebuildMap();
   Page(kind).Memo->Append(RunSummary(model_));

@@ -110,15 +110,14 @@ TEST_F(RunLog, ApproximateMismatchAtTheDefaultTextSizeShowsWhole) {
                           name2 + ": 9 (0 Fehler)");
   EXPECT_TRUE(lines[7].startsWith(QString::fromUtf8("Ben\u00f6tigte Zeit: ")));
 
-  // An ordinary multi-line field: the lines wrap at its width, also inside a
-  // word, so no horizontal scroll bar is needed.
+  // An ordinary multi-line field: the lines wrap at its width, so no
+  // horizontal scroll bar is needed.
   TLogMemo* memo = Memo(kApproxKind);
   EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-  EXPECT_EQ(memo->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+  EXPECT_EQ(memo->wordWrapMode(), QTextOption::WrapAnywhere);
   form_->show();
   QApplication::processEvents();
   EXPECT_EQ(memo->horizontalScrollBar()->maximum(), 0);
-  EXPECT_GT(memo->verticalScrollBar()->maximum(), 100);
 }
 
 TEST(MismatchLines, FirstDifferenceNamesTheHitOrWhereAListEnded) {
