@@ -20,7 +20,6 @@
 #include "algorithms/backward_dawg.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 
 #include "algorithms/exact_hits.h"
@@ -35,16 +34,14 @@ namespace {
 // states (Final) and whether the start state lacks an edge for a character
 // (NoEdgeFromStart).
 //
-// Arrangement: with kSkipLoop, windows whose last character has no edge from
-// the start state (they move by m at once) are passed over in a loop of their
-// own, whose steps do not wait for one another's loads. With kBranchless a
-// final state inside a window only chooses the shift (without a branch),
-// which pays on small alphabets, where final states come often and at random;
-// elsewhere a branch keeps the final flag's load off the path from one window
-// to the next. kPrefetch asks for the text three windows ahead.
-template <bool kSkipLoop, bool kPrefetch, bool kBranchless, class Walker>
-int32_t BackwardDawgWindows(std::string_view text, std::string_view pattern, const Walker& walker,
-                            TPositionList* list) {
+// Arrangement: a window whose last character has no edge from the start state
+// moves by m at once; such windows are passed over in a loop of their own,
+// whose steps do not wait for one another's loads. Inside a window a final
+// state only chooses the shift (without a branch), so the branches per
+// character are the missing edge and the window's end.
+template <class Walker>
+int32_t BackwardDawgScan(std::string_view text, std::string_view pattern, const Walker& walker,
+                         TPositionList* list) {
   const auto* const t = reinterpret_cast<const unsigned char*>(text.data());
   const int64_t n = static_cast<int64_t>(text.size());
   const int64_t m = static_cast<int64_t>(pattern.size());
@@ -53,14 +50,12 @@ int32_t BackwardDawgWindows(std::string_view text, std::string_view pattern, con
   const unsigned char* const windowEnds = t + m - 1;
   int64_t pos = 0;  // the window is t[pos .. pos + m)
   for (;;) {
-    if constexpr (kSkipLoop) {
-      while (pos <= limit && walker.NoEdgeFromStart(windowEnds[pos])) pos += m;
-    }
+    while (pos <= limit && walker.NoEdgeFromStart(windowEnds[pos])) pos += m;
     if (pos > limit) break;
     const unsigned char* const window = t + pos;
     // The next windows' positions hang on this one's reads, so their text
     // would arrive one cache miss at a time: ask for it three windows ahead.
-    if constexpr (kPrefetch) __builtin_prefetch(t + std::min(pos + 4 * m, limit));
+    __builtin_prefetch(t + std::min(pos + 4 * m, limit));
     auto state = walker.Start();
     int64_t j = m;
     int64_t shift = m;
@@ -75,48 +70,11 @@ int32_t BackwardDawgWindows(std::string_view text, std::string_view pattern, con
         }
         break;
       }
-      if constexpr (kBranchless) {
-        shift = Select(final, j, shift);
-      } else if (final) {
-        shift = j;
-      }
+      shift = Select(final, j, shift);
     }
     pos += shift;
   }
   return hits.Finish();
-}
-
-// Chooses the arrangement from the text's first characters: the skip loop
-// where at least half of them have no edge from the start state, the
-// branchless shift where they hold at most 8 distinct codes, the look-ahead
-// fetch for long patterns, whose windows leave the cache lines far apart.
-template <class Walker>
-int32_t BackwardDawgScan(std::string_view text, std::string_view pattern, const Walker& walker,
-                         TPositionList* list) {
-  const auto* const t = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t sample = std::min<std::size_t>(text.size(), 4096);
-  std::size_t absent = 0;
-  std::array<bool, 256> seen{};
-  for (std::size_t k = 0; k < sample; ++k) {
-    absent += walker.NoEdgeFromStart(t[k]) ? 1 : 0;
-    seen[t[k]] = true;
-  }
-  const bool skip = absent * 2 >= sample;
-  const bool branchless = std::count(seen.begin(), seen.end(), true) <= 8;
-  const bool prefetch = pattern.size() > 64;
-  using TScan = int32_t (*)(std::string_view, std::string_view, const Walker&, TPositionList*);
-  static constexpr TScan kScans[8] = {
-      BackwardDawgWindows<false, false, false, Walker>,
-      BackwardDawgWindows<false, false, true, Walker>,
-      BackwardDawgWindows<false, true, false, Walker>,
-      BackwardDawgWindows<false, true, true, Walker>,
-      BackwardDawgWindows<true, false, false, Walker>,
-      BackwardDawgWindows<true, false, true, Walker>,
-      BackwardDawgWindows<true, true, false, Walker>,
-      BackwardDawgWindows<true, true, true, Walker>,
-  };
-  return kScans[(skip ? 4 : 0) + (prefetch ? 2 : 0) + (branchless ? 1 : 0)](text, pattern, walker,
-                                                                            list);
 }
 
 // Entry 8's steps: node objects and their references.
