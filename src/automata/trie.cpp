@@ -106,7 +106,7 @@ void FlattenTrie(const TTrie& trie, const std::vector<std::string>& words, TFlat
   std::array<bool, 256> used{};
   for (const std::string& w : words)
     for (const char c : w) used[static_cast<unsigned char>(c)] = true;
-  std::array<uint8_t, 256> bytes{};  // the byte of each column; column 0 an unused one
+  std::array<uint8_t, 257> bytes{};  // the byte of each column; column 0 an unused one
   int32_t width = 1;
   bool spare = false;
   for (int c = 0; c < 256; ++c) {
