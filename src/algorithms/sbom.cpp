@@ -59,7 +59,7 @@ constexpr int64_t kPrefixCells = 16384;
 }
 
 // Reads the window at w from its character i (1-based within the window)
-// leftwards, starting at node, and returns the next window: the spec's step
+// leftwards, starting at node, and returns the next window: the oracle's shift
 // after a failure, a full read or a failure on the first character.
 inline int64_t FinishWindow(const unsigned char* t, int64_t n, int64_t w, int64_t i,
                             TFlatTrie::TRow node, const TFlatTrie& flat,
