@@ -152,6 +152,10 @@ void TImageView::mouseMoveEvent(QMouseEvent* event) {
 
 TLogMemo::TLogMemo(QWidget* parent) : QPlainTextEdit(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // Lines wrap at the field's width, so there is nothing to scroll sideways
+  // (some fonts leave the wrapped layout a pixel wider than the viewport,
+  // which would otherwise bring up a bar for that one pixel).
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   // Wrapped at any character: a mismatch line's text has no blanks, and
   // looking for word boundaries in a line of 100 000 letters takes the layout

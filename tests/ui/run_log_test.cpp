@@ -111,13 +111,16 @@ TEST_F(RunLog, ApproximateMismatchAtTheDefaultTextSizeShowsWhole) {
   EXPECT_TRUE(lines[7].startsWith(QString::fromUtf8("Ben\u00f6tigte Zeit: ")));
 
   // An ordinary multi-line field: the lines wrap at its width, so no
-  // horizontal scroll bar is needed.
+  // horizontal scroll bar shows and no line runs past the width by as much
+  // as a character (fonts differ in how they round, so a pixel or two of
+  // slack in the layout is allowed).
   TLogMemo* memo = Memo(kApproxKind);
   EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
   EXPECT_EQ(memo->wordWrapMode(), QTextOption::WrapAnywhere);
   form_->show();
   QApplication::processEvents();
-  EXPECT_EQ(memo->horizontalScrollBar()->maximum(), 0);
+  EXPECT_FALSE(memo->horizontalScrollBar()->isVisible());
+  EXPECT_LT(memo->horizontalScrollBar()->maximum(), memo->fontMetrics().averageCharWidth());
 }
 
 TEST(MismatchLines, FirstDifferenceNamesTheHitOrWhereAListEnded) {
