@@ -25,8 +25,14 @@ struct Result {
 class CliTest : public TempDirTest {
  protected:
   // Starts matchbench-cli with args; stdout and stderr go to files.
-  pid_t Start(const std::vector<std::string>& args) const {
-    std::vector<std::string> all = {MB_CLI_PATH};
+  pid_t Start(const std::vector<std::string>& args) const { return StartIn(MB_CLI_PATH, "", args); }
+
+  // Starts program with args in the working folder cwd ("": this process's),
+  // stdout and stderr to the files as Start does. For a copy of the command
+  // line in a folder of the test's own.
+  pid_t StartIn(const std::string& program, const std::string& cwd,
+                const std::vector<std::string>& args) const {
+    std::vector<std::string> all = {program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
@@ -37,8 +43,9 @@ class CliTest : public TempDirTest {
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, Path("stderr").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, MB_CLI_PATH, &actions, nullptr, argv.data(), environ), 0);
+    EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
     return pid;
   }
@@ -54,6 +61,10 @@ class CliTest : public TempDirTest {
   }
 
   Result Run(const std::vector<std::string>& args) const { return Wait(Start(args)); }
+  Result RunIn(const std::string& program, const std::string& cwd,
+               const std::vector<std::string>& args) const {
+    return Wait(StartIn(program, cwd, args));
+  }
 };
 
 }  // namespace mb::test
