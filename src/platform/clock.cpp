@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 
@@ -16,9 +17,22 @@ int64_t PerformanceCounter() {
   return Clock::now().time_since_epoch().count();
 }
 
+namespace {
+
+// nullptr while the steady clock gives the ticks, which is the only state
+// outside tests: TickCount() then costs one load and one predictable branch.
+std::atomic<TTickSource> tick_source{nullptr};
+
+}  // namespace
+
 int64_t TickCount() {
+  if (const TTickSource source = tick_source.load(std::memory_order_acquire)) return source();
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
       .count();
+}
+
+TTickSource SetTickSourceForTesting(TTickSource source) {
+  return tick_source.exchange(source, std::memory_order_acq_rel);
 }
 
 int64_t CounterToNanoseconds(int64_t counts, int64_t frequency) {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/benchmark_run.h"
-#include "core/format.h"
 #include "core/runs.h"
 #include "scripted_host.h"
 
@@ -65,6 +64,7 @@ TEST(BenchmarkRun, OneCellGrid) {
   InitGlobalArrays(model, kSimpleKind);
   ScriptedHost host;
   Calls calls;
+  const PinnedTicks ticks(1000, 4321);
   RunBenchmark<TSimpleKind>(model.Simple, model.Running, Names<TSimpleKind>(), host,
                             [&](const TRunCase& c, int i, TPositionList* list) {
                               if (i == 0) calls.seen.emplace_back(c.Text, c.Pattern);
@@ -83,7 +83,9 @@ TEST(BenchmarkRun, OneCellGrid) {
   for (int i = 3; i < 14; ++i) EXPECT_EQ(cell[i], 0) << i;
   EXPECT_LT(host.cells[0].best, 3);
   ASSERT_EQ(host.log.size(), 1u);  // no mismatch, just the summary
-  EXPECT_EQ(host.log[0], RunSummaryOf(model.Simple.Settings, model.Simple.RunTime));
+  // The run time is the ticks between the run's start and its end.
+  EXPECT_EQ(model.Simple.RunTime, 3321);
+  EXPECT_EQ(host.log[0], "Ben\u00f6tigte Zeit: 3 Sekunde(n)\r\nDurchsuchter Text: 64 Byte; ");
   ASSERT_EQ(host.saved.size(), 1u);
   EXPECT_NE(host.saved[0].find("_1_2_50mb_(1).dpl"), std::string::npos) << host.saved[0];
   EXPECT_FALSE(model.Running);
@@ -128,6 +130,7 @@ TEST(BenchmarkRun, HostMeasuringOneCell) {
     model.Simple.Settings = SmallGrid(2, 3, 2, mode);
     InitGlobalArrays(model, kSimpleKind);
     OneCellHost host;
+    const PinnedTicks ticks(5000, 130000);
     const auto seen = CasesSeen(model, host, 7);
     TRandom mirror(7);
     std::vector<std::pair<std::string, std::string>> expected;
@@ -147,9 +150,28 @@ TEST(BenchmarkRun, HostMeasuringOneCell) {
     EXPECT_EQ(model.Simple.Statistics(2, 2)[0], 0);
     EXPECT_EQ(model.Simple.Statistics(1, 3)[0], 0);
     ASSERT_EQ(host.log.size(), 1u);
-    EXPECT_EQ(host.log[0], RunSummaryOf(model.Simple.Settings, model.Simple.RunTime, 1));
-    EXPECT_NE(host.log[0].find(FormatByteSize(128)), std::string::npos) << host.log[0];
+    EXPECT_EQ(model.Simple.RunTime, 125000);
+    EXPECT_EQ(host.log[0],
+              "Ben\u00f6tigte Zeit: 2 Minute(n), 05 Sekunde(n)\r\nDurchsuchter Text: 128 Byte; ");
   }
+}
+
+// A tick source put in place for a test is undone at the end of its scope,
+// the inner one first, so later runs are timed by the steady clock again.
+TEST(TickSource, ScopesNestAndRestoreTheSteadyClock) {
+  const int64_t before = TickCount();
+  {
+    const TScopedTickSource outer(+[]() -> int64_t { return 7; });
+    EXPECT_EQ(TickCount(), 7);
+    {
+      const TScopedTickSource inner(+[]() -> int64_t { return 9; });
+      EXPECT_EQ(TickCount(), 9);
+    }
+    EXPECT_EQ(TickCount(), 7);
+  }
+  const int64_t after = TickCount();
+  EXPECT_GE(after, before);
+  EXPECT_NE(after, 7);
 }
 
 TEST(BenchmarkRun, CancelAfterTheCurrentCell) {

@@ -93,13 +93,32 @@ TEST(RunSummary, DefaultSettings) {
             "Ben\u00f6tigte Zeit: 0 Sekunde(n)\r\nDurchsuchter Text: 1000 Byte; ");
 }
 
+// Values from a hostile file: the products wrap like 64-bit products and the
+// text is the same on every platform. What it says is not meaningful: a
+// negative run time keeps its remainder's sign, a wrapped size may be negative.
 TEST(RunSummary, HostileValuesDoNotOverflow) {
-  TSettings s;
-  s.TextSize = INT32_MAX;
-  s.Iterations = INT32_MAX;
-  s.MaxM = INT32_MAX;
-  s.MaxSigma = INT32_MIN;
-  EXPECT_FALSE(RunSummaryOf(s, INT64_MIN).empty());
+  struct Case {
+    int32_t sigma;
+    int64_t runTime;
+    const char* text;
+  };
+  for (const Case c : {
+           // (2^31 - 1)^3 * (2^31 - 2) bytes, wrapped: 4611686003395002370
+           Case{INT32_MAX, INT64_MAX,
+                "Ben\u00f6tigte Zeit: 106751991167 Tage\r\n"
+                "Durchsuchter Text: 4.295E+09 GiB; "},
+           // (2^31 - 1)^3 * (-2^31 - 1) bytes, wrapped: -4294967295
+           Case{INT32_MIN, INT64_MIN,
+                "Ben\u00f6tigte Zeit: -55 Sekunde(n)\r\n"
+                "Durchsuchter Text: -4294967295 Byte; "},
+       }) {
+    TSettings s;
+    s.TextSize = INT32_MAX;
+    s.Iterations = INT32_MAX;
+    s.MaxM = INT32_MAX;
+    s.MaxSigma = c.sigma;
+    EXPECT_EQ(RunSummaryOf(s, c.runTime), c.text) << c.sigma;
+  }
 }
 
 TEST(SaveName, DateTextIsSafeInFileNames) {

@@ -1,12 +1,15 @@
 #pragma once
 // A run host for tests: records cells, log lines, warnings, notices and
-// saves; cancels after a given number of cells.
+// saves; cancels after a given number of cells. And a pinned run clock.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/run_host.h"
+#include "platform/clock.h"
 
 namespace mb {
 
@@ -39,6 +42,25 @@ class ScriptedHost : public IRunHost {
   int cancel_after = -1;
   bool auto_save = true;
   bool check_hits = true;
+};
+
+// Pins TickCount() while it lives: the first reading is `start`, every later
+// one `end`, so a run made meanwhile lasts end - start milliseconds.
+class PinnedTicks {
+ public:
+  PinnedTicks(int64_t start, int64_t end) {
+    start_ = start;
+    end_ = end;
+    reads_ = 0;
+    scope_.emplace(&Read);
+  }
+  int64_t Reads() const { return reads_; }
+
+ private:
+  static int64_t Read() { return reads_++ == 0 ? start_ : end_; }
+
+  inline static int64_t start_ = 0, end_ = 0, reads_ = 0;
+  std::optional<TScopedTickSource> scope_;
 };
 
 }  // namespace mb
