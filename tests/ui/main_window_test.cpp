@@ -6,9 +6,13 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
+#include <set>
 
 #include "algorithms/exact_catalogue.h"
+#include "core/scripted_host.h"
+#include "platform/program_folder.h"
 #include "results/atomic_file.h"
 #include "results/comparison_chart.h"
 #include "results/kind_state.h"
@@ -300,6 +304,119 @@ TEST_F(MainWindow, FailedSavesReportAndKeepTheOldFile) {
       EXPECT_EQ(Slurp(Path(t.name)), before) << t.name << " " << f.reason;
     }
     messages_.clear();
+  }
+}
+
+// "Statistik automatisch speichern": ticked, a run from the window ends by
+// writing the run's result file into the data folder beside the program;
+// unticked, it writes nothing. The test removes what it writes there.
+TEST_F(MainWindow, AutomaticSaveAfterARunOnlyWhileTicked) {
+  namespace fs = std::filesystem;
+  const fs::path data = DataFolder();
+  struct Cleanup {
+    fs::path folder;
+    bool made = false;
+    std::vector<fs::path> files;
+    ~Cleanup() {
+      std::error_code ec;
+      for (const fs::path& f : files) fs::remove(f, ec);
+      if (made) fs::remove(folder, ec);
+    }
+  } cleanup{data, !fs::exists(data), {}};
+  fs::create_directories(data);
+  const auto listing = [&] {
+    std::set<fs::path> files;
+    for (const fs::directory_entry& e : fs::directory_iterator(data)) files.insert(e.path());
+    return files;
+  };
+
+  TakeOver(1, 2, 0);
+  TKindPage& p = form_->Page(kSimpleKind);
+  ASSERT_FALSE(p.AutoSave->isChecked());
+  for (const bool ticked : {false, true}) {
+    SCOPED_TRACE(ticked ? "ticked" : "unticked");
+    const std::set<fs::path> before = listing();
+    p.AutoSave->setChecked(ticked);
+    const PinnedTicks ticks(1000, 4321);
+    QTest::mouseClick(p.Start, Qt::LeftButton);
+    ASSERT_FALSE(model_.Running);
+    EXPECT_TRUE(messages_.empty()) << messages_[0];
+    std::vector<fs::path> written;
+    for (const fs::path& f : listing())
+      if (!before.count(f)) written.push_back(f);
+    cleanup.files.insert(cleanup.files.end(), written.begin(), written.end());
+    if (!ticked) {
+      EXPECT_TRUE(written.empty()) << written[0];
+      continue;
+    }
+    ASSERT_EQ(written.size(), 1u);
+    const std::string name = written[0].filename().string();
+    EXPECT_TRUE(name.ends_with("_1_2_10kb_(1).dpl")) << name;
+    // The run's settings, time and grid, at the scale shown.
+    TResultData file;
+    ASSERT_EQ(ReadResultFile(written[0].string(), kSimpleKind, TModel{}, 5, file), "");
+    EXPECT_EQ(file.Settings, model_.Simple.Settings);
+    EXPECT_EQ(file.RunTime, 3321);
+    EXPECT_EQ(file.ScalePosition, 200);
+    const auto cell = model_.Simple.Statistics(1, 2);
+    EXPECT_GT(cell[0], 0);
+    EXPECT_EQ(file.Grid, std::vector<int64_t>(cell.begin(), cell.end()));
+  }
+}
+
+// "Daten speichern" on each page writes that page's kind, settings, run time
+// and grid, and the scale track bar's position, as the reader takes them back.
+TEST_F(MainWindow, EveryPageSavesItsOwnKindAndTheScalePosition) {
+  struct Case {
+    int32_t kind;
+    int extra;  // Count or ErrorQuote
+    int scale;
+  };
+  for (const Case c :
+       {Case{kSimpleKind, 0, 37}, Case{kMultiKind, 77, 640}, Case{kApproxKind, 12, 999}}) {
+    SCOPED_TRACE(c.kind);
+    form_->MainPageControl()->setCurrentIndex(c.kind);
+    TKindPage& p = form_->Page(c.kind);
+    p.MaxM->Show(3);
+    p.MaxSigma->Show(4);
+    p.Iterations->Show(7);
+    p.TextSize->setCurrentIndex(1);
+    p.CreateText->setCurrentIndex(2);
+    if (p.Extra != nullptr) p.Extra->Show(c.extra);
+    QTest::mouseClick(p.Update, Qt::LeftButton);
+    const int64_t mark = 1000 + c.kind;
+    std::size_t algorithms = 0;
+    const auto plant = [&](auto& state) {
+      state.Statistics(2, 3)[1] = mark;
+      state.RunTime = 4242 + c.kind;
+      algorithms = state.Statistics(2, 3).size();
+    };
+    if (c.kind == kMultiKind)
+      plant(model_.Multi);
+    else if (c.kind == kApproxKind)
+      plant(model_.Approx);
+    else
+      plant(model_.Simple);
+    form_->TBScala()->setValue(c.scale);
+
+    const std::string path = Path("k" + std::to_string(c.kind) + ".dpl");
+    next_file_ = path;
+    QTest::mouseClick(p.Save, Qt::LeftButton);
+    ASSERT_TRUE(messages_.empty()) << messages_[0];
+    TResultData file;
+    ASSERT_EQ(ReadResultFile(path, c.kind, TModel{}, 5, file), "");
+    EXPECT_EQ(file.Kind, c.kind);
+    const TSettings& s = SettingsOf(model_, c.kind);
+    EXPECT_EQ(file.Settings, s);
+    EXPECT_EQ(s.MaxM, 3);
+    EXPECT_EQ(s.TextSize, TextSizeOfItem(1));
+    if (c.kind == kMultiKind) EXPECT_EQ(file.Settings.Count, 77);
+    if (c.kind == kApproxKind) EXPECT_EQ(file.Settings.ErrorQuote, 12);
+    EXPECT_EQ(file.RunTime, 4242 + c.kind);
+    EXPECT_EQ(file.ScalePosition, c.scale);
+    // Cell (2, 3) is the second of row sigma = 3 of a grid three cells wide.
+    ASSERT_EQ(file.Grid.size(), 3 * 3 * algorithms);
+    EXPECT_EQ(file.Grid[(3 + 1) * algorithms + 1], mark);
   }
 }
 
