@@ -60,6 +60,13 @@ class CliTest : public TempDirTest {
     return r;
   }
 
+  // Waits (up to a minute) until the file at path has some bytes, e.g. a
+  // run's sample file after its first cell, so that a signal sent next
+  // meets a run that is measuring, however slowly the process started.
+  static void WaitUntilWritten(const std::string& path) {
+    for (int i = 0; i < 6000 && Slurp(path).empty(); ++i) ::usleep(10000);
+  }
+
   Result Run(const std::vector<std::string>& args) const { return Wait(Start(args)); }
   Result RunIn(const std::string& program, const std::string& cwd,
                const std::vector<std::string>& args) const {

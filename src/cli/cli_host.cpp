@@ -52,6 +52,10 @@ void TCliHost::OnlyCell(int32_t m, int32_t sigma) {
   cells_total_ = 1;
 }
 
+void TCliHost::TextRows(std::vector<std::string> names) {
+  row_names_ = std::move(names);
+}
+
 bool TCliHost::MeasureCell(int32_t m, int32_t sigma) {
   return only_m_ == 0 || (m == only_m_ && sigma == only_sigma_);
 }
@@ -59,10 +63,16 @@ bool TCliHost::MeasureCell(int32_t m, int32_t sigma) {
 void TCliHost::CellFinished(int32_t m, int32_t sigma, int) {
   ++cells_done_;
   if (!progress_) return;
-  std::fprintf(stderr, "\r\033[K%lld/%lld cells (%d%%)  m=%d sigma=%d",
-               static_cast<long long>(cells_done_), static_cast<long long>(cells_total_),
-               static_cast<int>(100 * cells_done_ / (cells_total_ > 0 ? cells_total_ : 1)), m,
-               sigma);
+  const int percent = static_cast<int>(100 * cells_done_ / (cells_total_ > 0 ? cells_total_ : 1));
+  const std::size_t row = static_cast<std::size_t>(sigma - 2);
+  if (row < row_names_.size())
+    std::fprintf(stderr, "\r\033[K%lld/%lld cells (%d%%)  m=%d text=%s",
+                 static_cast<long long>(cells_done_), static_cast<long long>(cells_total_), percent,
+                 m, row_names_[row].c_str());
+  else
+    std::fprintf(stderr, "\r\033[K%lld/%lld cells (%d%%)  m=%d sigma=%d",
+                 static_cast<long long>(cells_done_), static_cast<long long>(cells_total_), percent,
+                 m, sigma);
   std::fflush(stderr);
   progress_shown_ = true;
 }
@@ -119,6 +129,7 @@ void TCliHost::Error(std::string_view message) {
 void TCliHost::Save(const std::string& fileName) {
   finished_ = true;
   ClearProgress();
+  if (!row_names_.empty()) return;
   const std::string path = out_path_.empty() ? DataFolder() + fileName : out_path_;
   save_error_ = SaveResultFile(model_, kind_, kDefaultScalePosition, path);
   if (save_error_.empty()) saved_path_ = path;

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include "core/model.h"
 #include "core/run_host.h"
@@ -33,6 +34,10 @@ class TCliHost : public IRunHost {
 
   // Measures only cell (m, sigma) of the grid.
   void OnlyCell(int32_t m, int32_t sigma);
+  // A run over real texts: the progress line names row key 2 + i by
+  // names[i], and the run writes no result file (it cannot say which text a
+  // row was).
+  void TextRows(std::vector<std::string> names);
 
   bool Interrupted() const;
   bool Finished() const { return finished_; }
@@ -55,6 +60,7 @@ class TCliHost : public IRunHost {
   int32_t only_m_ = 0;
   int32_t only_sigma_ = 0;
   bool finished_ = false;
+  std::vector<std::string> row_names_;
   std::string save_error_;
   std::string saved_path_;
 };

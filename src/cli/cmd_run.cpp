@@ -1,5 +1,6 @@
 // matchbench-cli run KIND: a benchmark run without windows.
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -10,6 +11,7 @@
 #include "cli/common_options.h"
 #include "cli/grid_text.h"
 #include "cli/kind_table.h"
+#include "cli/text_files.h"
 #include "core/cell_outcomes.h"
 #include "core/random.h"
 #include "core/runs.h"
@@ -88,7 +90,22 @@ const char* const kRunHelp =
     "  --count N            patterns per pattern set, 2..10000 (default 5)\n"
     "approx only:\n"
     "  --error-quote N      errors allowed in percent of the pattern length,\n"
-    "                       1..90 (default 30)\n";
+    "                       1..90 (default 30)\n"
+    "\n"
+    "real texts:\n"
+    "  --text-file FILE     search FILE's bytes (the first --text-size bytes when\n"
+    "                       given, at most 50MB) as one row of the grid in place\n"
+    "                       of an alphabet size; repeat for up to 64 rows. The\n"
+    "                       text stays for the whole row and every iteration\n"
+    "                       gets new patterns, cut from the text unless\n"
+    "                       --patterns random draws them over the text's own\n"
+    "                       bytes (--create-text has no effect). CSV and JSON\n"
+    "                       name each row's text, with its alphabet size as\n"
+    "                       sigma; no result file is written (--json and --csv\n"
+    "                       hold the results)\n"
+    "  --corpus             every file of the corpus folder as a row (made by\n"
+    "                       scripts/corpus.sh; $MATCHBENCH_CORPUS, ./corpus or\n"
+    "                       the corpus folder of the source tree)\n";
 
 namespace {
 
@@ -135,6 +152,8 @@ int RunCommand(int argc, char** argv) {
   TRunOptions options;
   std::vector<std::pair<std::string, std::string>> given;  // options for the JSON context
   int32_t cell_m = 0, cell_sigma = 0;
+  std::vector<std::string> text_files;
+  bool corpus = false, max_sigma_given = false, patterns_given = false;
   for (std::string opt = args.NextOption(); !opt.empty(); opt = args.NextOption()) {
     if (opt == "--help") {
       std::fputs(kRunHelp, stdout);
@@ -144,6 +163,7 @@ int RunCommand(int argc, char** argv) {
     } else if (opt == "--max-sigma") {
       settings.MaxSigma =
           static_cast<int32_t>(ParseInt(opt, args.Value(opt), kMinSigma, kMaxSigmaLimit));
+      max_sigma_given = true;
     } else if (opt == "--iterations") {
       settings.Iterations =
           static_cast<int32_t>(ParseInt(opt, args.Value(opt), kMinIterations, kMaxIterations));
@@ -189,6 +209,11 @@ int RunCommand(int argc, char** argv) {
         throw TUsageError("--patterns takes random or text, not '" + mode + "'");
       options.Patterns = mode == "text" ? TPatternSource::Text : TPatternSource::Random;
       given.emplace_back("patterns", mode);
+      patterns_given = true;
+    } else if (opt == "--text-file") {
+      text_files.push_back(args.Value(opt));
+    } else if (opt == "--corpus") {
+      corpus = true;
     } else if (opt == "--warmup") {
       options.Warmup = static_cast<int32_t>(ParseInt(opt, args.Value(opt), 0, 1000));
       given.emplace_back("warmup", std::to_string(options.Warmup));
@@ -212,7 +237,43 @@ int RunCommand(int argc, char** argv) {
     settings.MaxM = cell_m;
     settings.MaxSigma = cell_sigma;
   }
-  settings.TextSize = common.TextSize.value_or(settings.TextSize);
+
+  // Real texts: one row each, row key 2 + i.
+  std::vector<TTextRow> texts;
+  if (corpus) {
+    const std::string folder = CorpusFolder();
+    const std::vector<std::string> files =
+        folder.empty() ? std::vector<std::string>{} : FilesIn(folder);
+    if (files.empty())
+      throw TUsageError("run: --corpus found no corpus texts" +
+                        (folder.empty() ? std::string() : " in " + folder) +
+                        "; make them with scripts/corpus.sh");
+    text_files.insert(text_files.end(), files.begin(), files.end());
+  }
+  if (!text_files.empty()) {
+    if (text_files.size() > kMaxTextFiles)
+      throw TUsageError("run: at most " + std::to_string(kMaxTextFiles) + " text files, not " +
+                        std::to_string(text_files.size()));
+    if (max_sigma_given || cell_m != 0)
+      throw TUsageError(
+          "run: the rows of a text-file run are its texts; --max-sigma and --cell "
+          "do not apply");
+    if (!out.empty())
+      throw TUsageError(
+          "run: --out writes a .dpl, which cannot say which text a row was; "
+          "a text-file run keeps its results in --json and --csv");
+    const std::string problem =
+        LoadTextRows(text_files, common.TextSize.value_or(kLargestTextRow), settings.MaxM, texts);
+    if (!problem.empty()) throw TUsageError("run: " + problem);
+    settings.MaxSigma = static_cast<int32_t>(texts.size()) + 1;
+    std::size_t largest = 0;
+    for (const TTextRow& row : texts) largest = std::max(largest, row.Bytes.size());
+    settings.TextSize = static_cast<int32_t>(largest);
+    settings.CreateText = 2;  // the text of a row stays for the whole row
+    if (!patterns_given) options.Patterns = TPatternSource::Text;
+  } else {
+    settings.TextSize = common.TextSize.value_or(settings.TextSize);
+  }
   settings.Count = common.Count.value_or(settings.Count);
   settings.ErrorQuote = common.ErrorQuote.value_or(settings.ErrorQuote);
   SeedGenerator(common);
@@ -236,9 +297,13 @@ int RunCommand(int argc, char** argv) {
 
   TCliHost host(model, kind->Kind, real_time, check, out);
   if (cell_m != 0) host.OnlyCell(cell_m, cell_sigma);
+  std::vector<std::string> row_names;
+  for (const TTextRow& row : texts) row_names.push_back(row.Name);
+  if (!texts.empty()) host.TextRows(row_names);
   TCellStatistics statistics(options.UntilDecided);
   TRunSetup setup;
   setup.Options = options;
+  setup.Texts = texts;
   setup.Statistics = &statistics;
   setup.Sinks.push_back(&statistics);
   std::unique_ptr<TSampleFileWriter> sample_writer;
@@ -278,7 +343,7 @@ int RunCommand(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", host.SaveError().c_str());
     return 1;
   }
-  std::fprintf(stderr, "Saved %s\n", host.SavedPath().c_str());
+  if (!host.SavedPath().empty()) std::fprintf(stderr, "Saved %s\n", host.SavedPath().c_str());
   if (json_writer && !json_writer->Error().empty()) {
     std::fprintf(stderr, "%s\n", json_writer->Error().c_str());
     return 1;
@@ -286,7 +351,10 @@ int RunCommand(int argc, char** argv) {
   const TOutcomeGrid outcomes = TOutcomeGrid::From(statistics);
   if (!csv.empty()) {
     std::ostringstream text;
-    WriteGridCsv(text, model, kind->Kind, &outcomes);
+    std::vector<TRowLabel> rows;
+    for (const TTextRow& row : texts)
+      rows.push_back({row.Name, row.Sigma, static_cast<int64_t>(row.Bytes.size())});
+    WriteGridCsv(text, model, kind->Kind, &outcomes, rows);
     if (WriteOrFail(csv, text.str()) != 0) return 1;
   }
   if (!memory_csv.empty() && WriteOrFail(memory_csv, MemoryCsv(statistics, *kind)) != 0) return 1;
@@ -294,7 +362,7 @@ int RunCommand(int argc, char** argv) {
     const TCatalogueTables tables = CatalogueOf(kind->Kind);
     const std::string error =
         SaveMapPicture(model, kind->Kind, tables.Colors, map, ties ? &outcomes : nullptr,
-                       legend ? tables.Names : std::span<const char* const>{});
+                       legend ? tables.Names : std::span<const char* const>{}, row_names);
     if (!error.empty()) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;

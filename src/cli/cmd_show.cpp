@@ -65,14 +65,17 @@ struct TShowOptions {
 };
 
 int WritePictures(const TModel& model, int32_t kind, int32_t scalePosition, const TShowOptions& o,
-                  const TOutcomeGrid* outcomes) {
+                  const TOutcomeGrid* outcomes, std::span<const TRowLabel> rows = {}) {
+  std::vector<std::string> row_names;
+  for (const TRowLabel& row : rows) row_names.push_back(row.Text);
   const auto colors = CatalogueOf(kind).Colors;
   const std::string& chart = o.Chart;
   const int32_t m = o.ChartM, sigma = o.ChartSigma;
   std::string error;
   if (!o.Map.empty())
     error = SaveMapPicture(model, kind, colors, o.Map, o.Ties ? outcomes : nullptr,
-                           o.Legend ? CatalogueOf(kind).Names : std::span<const char* const>{});
+                           o.Legend ? CatalogueOf(kind).Names : std::span<const char* const>{},
+                           row_names);
   if (error.empty() && !chart.empty()) {
     const int32_t position =
         std::clamp(o.ChartPosition > 0 ? o.ChartPosition : scalePosition, 5, 1000);
@@ -139,12 +142,15 @@ int ShowJsonFile(const std::string& path, const TShowOptions& o) {
   const int32_t kind = result.Kind;
   model.SearchMode = kind;
   if (!o.Map.empty() || !o.Chart.empty())
-    return WritePictures(model, kind, kDefaultScalePosition, o, &result.Outcomes);
+    return WritePictures(model, kind, kDefaultScalePosition, o, &result.Outcomes, result.Rows);
   if (o.Csv) {
-    WriteGridCsv(std::cout, model, kind, &result.Outcomes);
+    WriteGridCsv(std::cout, model, kind, &result.Outcomes, result.Rows);
     return 0;
   }
   PrintSettings(path, kind, result.Settings);
+  for (const TRowLabel& row : result.Rows)
+    std::cout << "Text:         " << row.Text << " (sigma " << row.Sigma << ", " << row.Bytes
+              << " bytes)\n";
   // What the context says of where and how the run was made.
   const std::pair<const char*, const char*> shown[] = {
       {"date", "Date:         "},      {"host_name", "Host:         "},
@@ -157,7 +163,7 @@ int ShowJsonFile(const std::string& path, const TShowOptions& o) {
       if (field == key) std::cout << caption << value << '\n';
   PrintSummary(model);
   std::cout << VerdictCountLine(CountVerdicts(result.Settings, result.Outcomes)) << "\n\n";
-  WriteGridMap(std::cout, model, kind, &result.Outcomes);
+  WriteGridMap(std::cout, model, kind, &result.Outcomes, result.Rows);
   return 0;
 }
 

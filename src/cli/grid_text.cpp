@@ -57,14 +57,19 @@ char VerdictMark(TVerdict v) {
 
 }  // namespace
 
-void WriteGridCsv(std::ostream& out, const TModel& model, int kind, const TOutcomeGrid* outcomes) {
+void WriteGridCsv(std::ostream& out, const TModel& model, int kind, const TOutcomeGrid* outcomes,
+                  std::span<const TRowLabel> rows) {
   const TCliKind& info = KindInfo(kind);
-  out << "m,sigma";
+  out << (rows.empty() ? "m,sigma" : "text,m,sigma");
   for (const char* name : info.Names) out << ',' << CsvField(name);
   out << ",best,verdict,tied_with,hits\n";
   ForEachCell(model, kind,
               [&](int32_t m, int32_t sigma, const std::vector<int64_t>& times, int best, bool) {
-                out << m << ',' << sigma;
+                const std::size_t row = static_cast<std::size_t>(sigma - 2);
+                if (row < rows.size())
+                  out << CsvField(rows[row].Text) << ',' << m << ',' << rows[row].Sigma;
+                else
+                  out << m << ',' << sigma;
                 for (int64_t t : times) out << ',' << t;
                 out << ',' << CsvField(info.Names[static_cast<std::size_t>(best)]);
                 const TCellOutcome* o = outcomes ? outcomes->Get(m, sigma) : nullptr;
@@ -84,22 +89,27 @@ void WriteGridCsv(std::ostream& out, const TModel& model, int kind, const TOutco
               });
 }
 
-void WriteGridMap(std::ostream& out, const TModel& model, int kind, const TOutcomeGrid* outcomes) {
+void WriteGridMap(std::ostream& out, const TModel& model, int kind, const TOutcomeGrid* outcomes,
+                  std::span<const TRowLabel> rows) {
   const TCliKind& info = KindInfo(kind);
   const TSettings& s = SettingsOf(model, kind);
-  std::vector<std::string> rows(static_cast<std::size_t>(s.MaxSigma + 1));
+  std::vector<std::string> lines(static_cast<std::size_t>(s.MaxSigma + 1));
   ForEachCell(model, kind,
               [&](int32_t m, int32_t sigma, const std::vector<int64_t>&, int best, bool measured) {
-                std::string& row = rows[static_cast<std::size_t>(sigma)];
+                std::string& row = lines[static_cast<std::size_t>(sigma)];
                 row += measured ? kSymbols[best] : '.';
                 if (outcomes == nullptr) return;
                 const TCellOutcome* o = outcomes->Get(m, sigma);
                 row += !measured ? ' ' : VerdictMark(o ? o->Verdict : TVerdict::Undetermined);
               });
-  char label[32];
+  char label[64];
   for (int32_t sigma = s.MaxSigma; sigma >= 2; --sigma) {
-    std::snprintf(label, sizeof label, "sigma %3d | ", sigma);
-    out << label << rows[static_cast<std::size_t>(sigma)] << '\n';
+    const std::size_t row = static_cast<std::size_t>(sigma - 2);
+    if (row < rows.size())
+      std::snprintf(label, sizeof label, "%-9.9s | ", rows[row].Text.c_str());
+    else
+      std::snprintf(label, sizeof label, "sigma %3d | ", sigma);
+    out << label << lines[static_cast<std::size_t>(sigma)] << '\n';
   }
   out << "            m = 1.." << s.MaxM << '\n';
   for (std::size_t i = 0; i < info.Names.size(); ++i)

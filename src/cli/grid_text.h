@@ -2,10 +2,12 @@
 // Text forms of a result grid: CSV and a map of best algorithms.
 
 #include <ostream>
+#include <span>
 #include <string>
 
 #include "core/cell_outcomes.h"
 #include "core/model.h"
+#include "core/run_records.h"
 
 namespace mb::cli {
 
@@ -13,15 +15,17 @@ namespace mb::cli {
 // every algorithm in nanoseconds, the best algorithm's name, then the cell's
 // verdict ("decided", "tie", "equal"; "undetermined" where outcomes has none),
 // the algorithms tied with the best (";"-separated) and the mean hits per call
-// (empty without hit checking).
+// (empty without hit checking). With rows (a run over real texts), each line
+// starts with the row's text name, and sigma is that text's alphabet size.
 void WriteGridCsv(std::ostream& out, const TModel& model, int kind,
-                  const TOutcomeGrid* outcomes = nullptr);
+                  const TOutcomeGrid* outcomes = nullptr, std::span<const TRowLabel> rows = {});
 
 // Rows from the largest sigma down, columns m = 1..MaxM, one symbol per
 // cell's best algorithm ('.' where nothing was measured), then a legend.
 // With outcomes, each symbol is followed by the cell's verdict mark: ' '
-// decided, '~' tie, '=' equal, '?' undetermined.
+// decided, '~' tie, '=' equal, '?' undetermined. With rows (real texts),
+// each row is labelled by its text's name instead of its sigma.
 void WriteGridMap(std::ostream& out, const TModel& model, int kind,
-                  const TOutcomeGrid* outcomes = nullptr);
+                  const TOutcomeGrid* outcomes = nullptr, std::span<const TRowLabel> rows = {});
 
 }  // namespace mb::cli

@@ -25,6 +25,7 @@
 #include "core/run_host.h"
 #include "core/run_records.h"
 #include "core/run_summary.h"
+#include "core/text_rows.h"
 #include "platform/alloc_counter.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
@@ -49,6 +50,11 @@ struct TRunSetup {
   // run makes its own when it needs one and none is given.
   TCellStatistics* Statistics = nullptr;
   ICallProbe* Probe = nullptr;
+  // Real texts in place of the random ones: row key sigma = 2 + i searches
+  // Texts[i] (the settings' MaxSigma must be Texts.size() + 1). The text
+  // stays for the whole row; every iteration gets new patterns, cut from it
+  // or drawn over its alphabet as Options.Patterns says.
+  std::span<const TTextRow> Texts;
 };
 
 // "Trefferpr\u00fcfung ohne Treffer in X von Y Zellen": cells whose every reference list was empty.
@@ -84,18 +90,32 @@ inline int64_t MeanOf(int64_t sum, int64_t rows) {
 // Makes the texts and patterns of the iterations, as the create-text mode and
 // the pattern source say. The generator's state before each cell's (mode 1)
 // or row's (mode 2) text is remembered so that later iterations of the cell
-// can search the same text again.
+// can search the same text again. With real texts, a row's text is its
+// file's and only the patterns change.
 template <class Kind>
 class TCaseSource {
  public:
-  TCaseSource(const TSettings& s, TPatternSource patterns) : s_(s), patterns_(patterns) {}
+  TCaseSource(const TSettings& s, TPatternSource patterns, std::span<const TTextRow> texts)
+      : s_(s), patterns_(patterns), texts_(texts) {}
 
-  void StartRow(int32_t sigma) {
+  // The row's real text, or nullptr for random texts.
+  const TTextRow* Row(int32_t sigma) const {
+    const std::size_t i = static_cast<std::size_t>(sigma - 2);
+    return i < texts_.size() ? &texts_[i] : nullptr;
+  }
+  // The alphabet size the row's text and patterns are made over.
+  int32_t AlphabetSize(int32_t sigma) const {
+    const TTextRow* row = Row(sigma);
+    return row ? row->Sigma : sigma;
+  }
+
+  void StartRow(TRunCase& c, int32_t sigma) {
     row_text_ = false;
-    (void)sigma;
+    UseRow(c, sigma);
   }
   // Before the first iteration of cell (m, sigma).
   void StartCell(TRunCase& c, int32_t sigma) {
+    if (Row(sigma)) return;
     if (s_.CreateText == 2 && !row_text_) {
       row_state_ = RandomGenerator().State();
       CreateRandomText(s_.TextSize, sigma, c.Text);
@@ -106,15 +126,18 @@ class TCaseSource {
   }
   // Text (mode 0) and patterns of one iteration of the fixed pass.
   void Iteration(TRunCase& c, int32_t m, int32_t sigma) {
-    if (s_.CreateText == 0) CreateRandomText(s_.TextSize, sigma, c.Text);
+    if (s_.CreateText == 0 && !Row(sigma)) CreateRandomText(s_.TextSize, sigma, c.Text);
     Patterns(c, m, sigma);
   }
   // The generator state to give ExtraIteration for the current cell.
   uint32_t CellTextState() const { return cell_state_; }
   // One more iteration of a cell after the grid: a new text in mode 0, the
-  // cell's (or row's) text made again from its state otherwise; new patterns.
+  // cell's (or row's) text made again from its state otherwise, the row's
+  // real text again; new patterns.
   void ExtraIteration(TRunCase& c, int32_t m, int32_t sigma, uint32_t textState) {
-    if (s_.CreateText == 0) {
+    if (Row(sigma)) {
+      UseRow(c, sigma);
+    } else if (s_.CreateText == 0) {
       CreateRandomText(s_.TextSize, sigma, c.Text);
     } else if (s_.CreateText == 1 || s_.CreateText == 2) {
       TRandom again(textState);
@@ -124,15 +147,29 @@ class TCaseSource {
   }
 
  private:
+  void UseRow(TRunCase& c, int32_t sigma) {
+    const TTextRow* row = Row(sigma);
+    if (row == nullptr || sigma == text_row_) return;
+    c.Text = row->Bytes;
+    text_row_ = sigma;
+  }
   void Patterns(TRunCase& c, int32_t m, int32_t sigma) {
-    if (patterns_ == TPatternSource::Text)
-      CutPatternsFromText(c, m, sigma);
-    else
+    const TTextRow* row = Row(sigma);
+    if (patterns_ == TPatternSource::Text) {
+      CutPatternsFromText(c, m, AlphabetSize(sigma));
+    } else if (row == nullptr) {
       TRunPolicy<Kind>::DrawPatterns(c, m, sigma);
+    } else if (c.Patterns.empty()) {
+      DrawOverAlphabet(*row, m, c.Pattern, RandomGenerator());
+    } else {
+      for (std::string& p : c.Patterns) DrawOverAlphabet(*row, m, p, RandomGenerator());
+    }
   }
 
   const TSettings& s_;
   TPatternSource patterns_;
+  std::span<const TTextRow> texts_;
+  int32_t text_row_ = 0;  // the row whose real text c holds
   bool row_text_ = false;
   uint32_t row_state_ = 0;
   uint32_t cell_state_ = 0;
@@ -191,6 +228,8 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
   info.Settings = s;
   info.Options = o;
   info.CheckHits = check;
+  for (const TTextRow& row : setup.Texts)
+    info.Rows.push_back({row.Name, row.Sigma, static_cast<int64_t>(row.Bytes.size())});
   for (IRunSink* sink : sinks) sink->Begin(info);
   const double counter_cost = CounterReadCost();
   bool counter_warned = false;
@@ -198,7 +237,21 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
 
   TRunCase c;
   Policy::Prepare(c, s);
-  run_detail::TCaseSource<Kind> source(s, o.Patterns);
+  run_detail::TCaseSource<Kind> source(s, o.Patterns, setup.Texts);
+
+  // The capacity a reference list needs for the hits of c's patterns.
+  auto ExpectedHits = [&](int32_t m, int32_t sigma) -> std::size_t {
+    const TTextRow* row = source.Row(sigma);
+    if (row == nullptr || Kind::Kind == kApproxKind)
+      return Policy::ExpectedHits(c, m, source.AlphabetSize(sigma));
+    int64_t bound = 0;
+    if (c.Patterns.empty()) bound = FirstByteBound(*row, c.Pattern);
+    for (const std::string& p : c.Patterns) bound += FirstByteBound(*row, p);
+    // At most one hit per text position: more is rare enough to let the
+    // list grow, and a set of many short patterns would otherwise ask for
+    // many times the text.
+    return static_cast<std::size_t>(std::min<int64_t>(bound, static_cast<int64_t>(c.Text.size())));
+  };
 
   // Times every enabled algorithm once on c into row; returns the reference
   // list's hit count (-1 without hit checking).
@@ -222,8 +275,7 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
       if (check) {
         list = reference_index < 0 ? &reference : &current;
         list->clear();
-        const std::size_t want =
-            reference_index < 0 ? Policy::ExpectedHits(c, m, sigma) : reference.size();
+        const std::size_t want = reference_index < 0 ? ExpectedHits(m, sigma) : reference.size();
         WarmCapacity(*list, want + want / 4 + 256);
       }
       if (host.RealTime()) SetRealTimePriority();
@@ -242,11 +294,12 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
       if (reference_index < 0) {
         reference_index = static_cast<int>(i);
       } else if (!Policy::Equal(list, &reference)) {
-        host.LogLine(WrongResultLine(names[i], m, sigma));
+        host.LogLine(WrongResultLine(names[i], m, source.AlphabetSize(sigma)));
         host.LogLine(
             HitCountLine(names[reference_index], reference.size(), names[i], list->size()));
         Policy::MoreMismatchLines(host, c, reference, *list);
         host.MismatchNote(FirstDifferenceLine(names[reference_index], reference, names[i], *list));
+        if (const TTextRow* text = source.Row(sigma)) host.MismatchNote("Text: " + text->Name);
       }
     }
     return reference_index >= 0 ? static_cast<int64_t>(reference.size()) : -1;
@@ -307,7 +360,7 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
 
   int64_t cells = 0;
   for (int32_t sigma = 2; sigma <= s.MaxSigma; ++sigma) {
-    source.StartRow(sigma);
+    source.StartRow(c, sigma);
     for (int32_t m = 1; m <= s.MaxM; ++m) {
       if (!host.MeasureCell(m, sigma)) continue;
       ++cells;

@@ -39,6 +39,14 @@ struct TRunOptions {
   bool MeasureMemory = false;
 };
 
+// A row of a run over real texts: the grid's row key sigma = 2 + index
+// stands for the text, whose name, alphabet size and length these are.
+struct TRowLabel {
+  std::string Text;
+  int32_t Sigma = 0;
+  int64_t Bytes = 0;
+};
+
 // What the sinks learn when a run starts.
 struct TRunInfo {
   TSearchKind Kind = kSimpleKind;
@@ -46,6 +54,8 @@ struct TRunInfo {
   TSettings Settings;
   TRunOptions Options;
   bool CheckHits = false;
+  // Empty for the random texts; else one label per row, for row key 2 + index.
+  std::vector<TRowLabel> Rows;
 };
 
 // One or more iterations of one cell, as measured.

@@ -208,6 +208,13 @@ struct TJsonResultWriter::TImpl {
     c["max_iterations"] = o.MaxIterations;
     c["budget_seconds"] = Finite(o.BudgetSeconds);
     c["measure_memory"] = o.MeasureMemory;
+    if (!info.Rows.empty()) {
+      // A run over real texts: row key 2 + i of the grid is texts[i].
+      TJson texts = TJson::array();
+      for (const TRowLabel& row : info.Rows)
+        texts.push_back(TJson{{"name", row.Text}, {"sigma", row.Sigma}, {"bytes", row.Bytes}});
+      c["texts"] = texts;
+    }
     // The command line's options, as Google Benchmark's custom context keeps
     // them (text), where the fields above do not already say them.
     for (const auto& [key, value] : context.Options)
@@ -244,6 +251,22 @@ struct TJsonResultWriter::TImpl {
     Put(text);
   }
 
+  // The run's row of row key sigma when it searched real texts, else nullptr.
+  const TRowLabel* RowOf(int32_t sigma) const {
+    const std::size_t i = static_cast<std::size_t>(sigma - 2);
+    return i < info.Rows.size() ? &info.Rows[i] : nullptr;
+  }
+
+  // "KIND/ALGORITHM/m:M/sigma:S", or for a real text's row
+  // "KIND/ALGORITHM/text:NAME/m:M/sigma:S" with the text's alphabet size.
+  std::string RunName(int a, int32_t m, int32_t sigma) const {
+    const char* kind = JsonKindWord(info.Kind);
+    const TRowLabel* row = RowOf(sigma);
+    if (row == nullptr) return BenchmarkName(kind, NameOf(a), m, sigma);
+    return std::string(kind) + "/" + NameOf(a) + "/text:" + row->Text + "/m:" + std::to_string(m) +
+           "/sigma:" + std::to_string(row->Sigma);
+  }
+
   std::string NameOf(int a) const {
     return a >= 0 && static_cast<std::size_t>(a) < info.Names.size()
                ? info.Names[static_cast<std::size_t>(a)]
@@ -251,7 +274,6 @@ struct TJsonResultWriter::TImpl {
   }
 
   void Aggregates() {
-    const char* kind = JsonKindWord(info.Kind);
     for (const auto& [m, sigma] : statistics.Order()) {
       const TCellStats* cell = statistics.Cell(m, sigma);
       if (cell == nullptr) continue;
@@ -261,8 +283,9 @@ struct TJsonResultWriter::TImpl {
       for (std::size_t a = 0; a < cell->Algorithms.size(); ++a) {
         const TSampleSummary& s = cell->Algorithms[a];
         if (s.Count == 0) continue;
-        const std::string run_name = BenchmarkName(kind, NameOf(static_cast<int>(a)), m, sigma);
+        const std::string run_name = RunName(static_cast<int>(a), m, sigma);
         TJson extra;
+        if (const TRowLabel* row = RowOf(sigma)) extra["text"] = row->Text;
         if (a < cell->PeakBytes.size() && cell->PeakBytes[a] >= 0)
           extra["peak_heap_bytes"] = cell->PeakBytes[a];
         auto put = [&](const char* statistic, const char* unit, double value, const TJson& more) {
@@ -341,7 +364,7 @@ void TJsonResultWriter::Batch(const TCellBatch& b) {
   TImpl& w = *impl_;
   if (w.fd < 0) return;
   const std::size_t n = b.Algorithms;
-  const char* kind = JsonKindWord(w.info.Kind);
+  const TRowLabel* text_row = w.RowOf(b.Sigma);
   const std::size_t index =
       static_cast<std::size_t>(b.Sigma - 2) * static_cast<std::size_t>(w.info.Settings.MaxM) +
       static_cast<std::size_t>(b.M - 1);
@@ -351,12 +374,14 @@ void TJsonResultWriter::Batch(const TCellBatch& b) {
       const int64_t ns = b.Times[row * n + a];
       if (ns <= 0) continue;
       if (head.empty()) {
-        const std::string name = w.NameOf(static_cast<int>(a));
-        const std::string quoted = TJson(BenchmarkName(kind, name, b.M, b.Sigma))
-                                       .dump(-1, ' ', false, TJson::error_handler_t::replace);
+        const auto json_text = [](const std::string& text) {
+          return TJson(text).dump(-1, ' ', false, TJson::error_handler_t::replace);
+        };
+        const std::string quoted = json_text(w.RunName(static_cast<int>(a), b.M, b.Sigma));
         head = "{\n      \"name\": " + quoted + ",\n      \"family_index\": " + std::to_string(a) +
                ",\n      \"per_family_instance_index\": " + std::to_string(index) +
                ",\n      \"run_name\": " + quoted +
+               (text_row ? ",\n      \"text\": " + json_text(text_row->Text) : std::string()) +
                ",\n      \"run_type\": \"iteration\",\n      \"repetitions\": " +
                std::to_string(w.info.Settings.Iterations) + ",\n      \"repetition_index\": ";
       }
@@ -762,12 +787,44 @@ class TResultSax : public nlohmann::json_sax<TJson> {
     }
     problem = RunSettingsProblem(result.Kind, s, s.MaxM, s.MaxSigma);
     if (!problem.empty()) return "the settings cannot be: " + problem;
+    problem = TakeTexts(c, s);
+    if (!problem.empty()) return problem;
     result.Settings = s;
     n_ = static_cast<std::size_t>(kAlgorithmCount[static_cast<std::size_t>(k)]);
     const std::size_t cells =
         static_cast<std::size_t>(s.MaxM + 1) * static_cast<std::size_t>(s.MaxSigma + 1);
     grid.assign(cells * n_, 0);
     seen_.assign(cells * n_, 0);
+    return "";
+  }
+
+  // The texts of a run over real texts, one per row of the grid.
+  std::string TakeTexts(const TJson& c, const TSettings& s) {
+    const auto texts = c.find("texts");
+    if (texts == c.end()) return "";
+    if (!texts->is_array() || texts->empty() || texts->size() > 64)
+      return "\"texts\" is not a list of 1 to 64 texts";
+    if (static_cast<int64_t>(texts->size()) + 1 != s.MaxSigma)
+      return "\"texts\" lists " + std::to_string(texts->size()) + " texts for " +
+             std::to_string(s.MaxSigma - 1) + " rows";
+    for (const TJson& t : *texts) {
+      TRowLabel row;
+      const auto name = t.is_object() ? t.find("name") : t.end();
+      if (name == t.end() || !name->is_string() || name->get_ref<const std::string&>().empty() ||
+          name->get_ref<const std::string&>().find('/') != std::string::npos)
+        return "a text of \"texts\" has no name without '/'";
+      row.Text = name->get<std::string>();
+      int64_t v = 0;
+      std::string problem = IntField(t, "sigma", 1, 256, v);
+      if (!problem.empty()) return problem;
+      row.Sigma = static_cast<int32_t>(v);
+      problem = IntField(t, "bytes", 1, kLargestTextSize, v);
+      if (!problem.empty()) return problem;
+      row.Bytes = v;
+      for (const TRowLabel& known : result.Rows)
+        if (known.Text == row.Text) return "the text " + Quote(row.Text) + " is listed twice";
+      result.Rows.push_back(std::move(row));
+    }
     return "";
   }
 
@@ -803,7 +860,24 @@ class TResultSax : public nlohmann::json_sax<TJson> {
     const std::string kind = name.substr(0, first);
     if (kind != JsonKindWord(kind_))
       return "the benchmark " + Quote(name) + " is not of the file's kind " + JsonKindWord(kind_);
-    const std::string algorithm = name.substr(first + 1, middle - first - 1);
+    std::string algorithm = name.substr(first + 1, middle - first - 1);
+    if (!result.Rows.empty()) {
+      // ".../text:NAME" before m: the row of that text, whose alphabet size sigma is.
+      const std::size_t text = algorithm.rfind("/text:");
+      if (text == std::string::npos)
+        return "the benchmark " + Quote(name) + " names no text of a text-file run";
+      const std::string label = algorithm.substr(text + 6);
+      algorithm.resize(text);
+      int32_t key = 0;
+      for (std::size_t i = 0; i < result.Rows.size() && key == 0; ++i)
+        if (result.Rows[i].Text == label) {
+          if (result.Rows[i].Sigma != sigma)
+            return "the benchmark " + Quote(name) + " gives the text another alphabet size";
+          key = static_cast<int32_t>(i) + 2;
+        }
+      if (key == 0) return "the benchmark " + Quote(name) + " names a text the context does not";
+      sigma = key;
+    }
     a = Algorithm(algorithm);
     if (a < 0) return "unknown algorithm " + Quote(algorithm) + " in " + Quote(name);
     if (m < 1 || m > result.Settings.MaxM || sigma < 2 || sigma > result.Settings.MaxSigma)

@@ -12,6 +12,11 @@
 // verdict, the algorithms tied with the best and the mean hits per call; the
 // aggregates carry the peak heap bytes of one call where measured.
 //
+// A run over real texts names its entries "KIND/ALGORITHM/text:NAME/m:M/sigma:S"
+// (S the text's alphabet size) with a "text" field, and its context lists the
+// texts in row order ("texts": name, sigma, bytes); the grid's row key of
+// texts[i] is 2 + i, so "max_sigma" is their number plus one.
+//
 // Field set and order follow what Google Benchmark 1.7.1 writes:
 // "family_index" is the algorithm's catalogue index, "per_family_instance_index"
 // the cell's index in file order ((sigma - 2) * MaxM + m - 1). Where this
@@ -96,6 +101,9 @@ struct TJsonResult {
   TOutcomeGrid Outcomes;
   std::vector<std::pair<std::string, std::string>>
       Context;  // context fields as text, in file order
+  // A run over real texts: row key 2 + i of the grid is Rows[i]; empty for
+  // random texts.
+  std::vector<TRowLabel> Rows;
 };
 
 // The catalogue names of the three kinds, indexed by kind: benchmark names

@@ -55,7 +55,41 @@ std::string SaveImageName(const TModel& model, int32_t kind) {
   return name;
 }
 
-void GenerateSaveImage(TCanvas& picture, const TCanvas& map, const TMapGeometry& g) {
+std::string FitRowLabel(const TCanvas& canvas, const std::string& name, int32_t width) {
+  if (canvas.TextWidth(name) <= width) return name;
+  std::string label = name;
+  const std::size_t dot = label.rfind('.');
+  if (dot != std::string::npos && dot > 0) {
+    label.resize(dot);
+    if (canvas.TextWidth(label) <= width) return label;
+  }
+  while (label.size() > 1 && canvas.TextWidth(label + "~") > width) label.pop_back();
+  return label + "~";
+}
+
+namespace {
+
+// One label per row, centred on it, right-aligned against the ticks.
+void DrawRowLabels(TCanvas& picture, const TMapGeometry& g, std::span<const std::string> rows) {
+  const int32_t sh = g.CellHeight;
+  picture.SetFontSize(8);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int32_t sigma = static_cast<int32_t>(i) + 2;
+    if (sigma > g.MaxSigma) break;
+    const int32_t top = (g.MaxSigma - sigma) * sh + kExportMapTop;
+    Line(picture, 55, top + sh / 2, 50, top + sh / 2);
+    const std::string label = FitRowLabel(picture, rows[i], 46);
+    picture.TextOut(48 - picture.TextWidth(label), top + (sh - picture.TextHeight(label)) / 2,
+                    label);
+  }
+  picture.SetFontSize(16);
+  picture.TextOut(4, 0, "Text");
+}
+
+}  // namespace
+
+void GenerateSaveImage(TCanvas& picture, const TCanvas& map, const TMapGeometry& g,
+                       std::span<const std::string> rows) {
   const int32_t pw = picture.Width(), ph = picture.Height();
   const int32_t s = g.CellWidth, sh = g.CellHeight;
   picture.Draw(kExportMapLeft, kExportMapTop, map);
@@ -76,6 +110,8 @@ void GenerateSaveImage(TCanvas& picture, const TCanvas& map, const TMapGeometry&
     const std::string label = std::to_string(v);
     picture.TextOut(x - picture.TextWidth(label) / 2, ph - 25, label);
   }
+
+  if (!rows.empty()) return DrawRowLabels(picture, g, rows);
 
   // sigma: a tick beside the top edge of every step-th row.
   Line(picture, 55, (g.MaxSigma - 1) * sh + 40, 45, (g.MaxSigma - 1) * sh + 40);
@@ -120,9 +156,10 @@ void DrawTiesNote(TCanvas& picture) {
   picture.SetTextBackground(background);
 }
 
-TCanvas ComposeSaveImage(const TCanvas& map, const TMapGeometry& g) {
+TCanvas ComposeSaveImage(const TCanvas& map, const TMapGeometry& g,
+                         std::span<const std::string> rows) {
   TCanvas picture(map.Width() + kExportExtraWidth, map.Height() + kExportExtraHeight);
-  GenerateSaveImage(picture, map, g);
+  GenerateSaveImage(picture, map, g, rows);
   return picture;
 }
 
@@ -168,13 +205,13 @@ std::string SavePicture(const TCanvas& picture, const std::string& path) {
 
 std::string SaveMapPicture(const TModel& model, int32_t kind, std::span<const TColor> colors,
                            const std::string& path, const TOutcomeGrid* ties,
-                           std::span<const char* const> legend) {
+                           std::span<const char* const> legend, std::span<const std::string> rows) {
   EnsureGuiApplication();
   TCanvas map;
   const TMapGeometry g = InitMainImage(map, model, kind);
   UpdateMainImage(map, model, kind, colors);
   const bool tied = ties != nullptr && PaintTiedCells(map, model, kind, colors, *ties) > 0;
-  TCanvas picture = ComposeSaveImage(map, g);
+  TCanvas picture = ComposeSaveImage(map, g, rows);
   if (tied) DrawTiesNote(picture);
   if (!legend.empty())
     VisitKind(model, kind, [&](const auto& state) {

@@ -33,10 +33,19 @@ std::string SaveImageName(const TModel& model, int32_t kind);
 // Draws into picture (white, map width + 100 by map height + 80) the map at
 // (60, 40), the ticks and numbers of m below it and of sigma left of it, and
 // the axis names "m" and "|S|" (the latter in the symbol face).
-void GenerateSaveImage(TCanvas& picture, const TCanvas& map, const TMapGeometry& g);
+// With rows (a run over real texts, one name per row from the bottom row up),
+// each row is labelled by its name in 8 points instead of the sigma ticks,
+// shortened to fit the margin, and the axis is named "Text".
+void GenerateSaveImage(TCanvas& picture, const TCanvas& map, const TMapGeometry& g,
+                       std::span<const std::string> rows = {});
 
 // A new white picture of the right size with GenerateSaveImage drawn into it.
-TCanvas ComposeSaveImage(const TCanvas& map, const TMapGeometry& g);
+TCanvas ComposeSaveImage(const TCanvas& map, const TMapGeometry& g,
+                         std::span<const std::string> rows = {});
+
+// name as a row label at most width pixels wide in the canvas's current
+// font: whole, else without its extension, else cut with a trailing "~".
+std::string FitRowLabel(const TCanvas& canvas, const std::string& name, int32_t width);
 
 // The note on tied cells in the picture's top margin, right of the sigma
 // axis name: a striped swatch at (kTiesSwatchLeft, kTiesSwatchTop) of
@@ -70,8 +79,10 @@ std::string SavePicture(const TCanvas& picture, const std::string& path);
 // with outcomes that tie no cell, the picture is the plain one. With legend
 // names, the algorithms enabled in the kind get a legend beside the picture
 // (AddMapLegend). Returns "" or the message.
+// With rows, the rows are real texts labelled as GenerateSaveImage says.
 std::string SaveMapPicture(const TModel& model, int32_t kind, std::span<const TColor> colors,
                            const std::string& path, const TOutcomeGrid* ties = nullptr,
-                           std::span<const char* const> legend = {});
+                           std::span<const char* const> legend = {},
+                           std::span<const std::string> rows = {});
 
 }  // namespace mb

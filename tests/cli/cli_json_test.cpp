@@ -68,8 +68,9 @@ TEST_F(CliJson, ShowRefusesWhatIsNoJsonResult) {
 TEST_F(CliJson, InterruptedRunWritesNoJson) {
   const std::string json = Path("x.json");
   const pid_t pid = Start({"run", "exact", "--max-m", "400", "--max-sigma", "254", "--text-size",
-                           "10KB", "--iterations", "50", "--out", Path("x.dpl"), "--json", json});
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                           "10KB", "--iterations", "50", "--out", Path("x.dpl"), "--json", json,
+                           "--samples", Path("samples.csv")});
+  WaitUntilWritten(Path("samples.csv"));
   ::kill(pid, SIGINT);
   EXPECT_EQ(Wait(pid).status, 130);
   for (const auto& entry : fs::directory_iterator(dir_))

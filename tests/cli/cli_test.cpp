@@ -237,9 +237,10 @@ TEST_F(Cli, SearchMultiAndApproxAgreeAcrossTheirEntries) {
 
 TEST_F(Cli, InterruptEndsTheRunAfterTheCellAndWritesNothing) {
   const std::string dpl = Path("x.dpl");
-  const pid_t pid = Start({"run", "exact", "--max-m", "400", "--max-sigma", "254", "--text-size",
-                           "10KB", "--iterations", "50", "--out", dpl});
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const pid_t pid =
+      Start({"run", "exact", "--max-m", "400", "--max-sigma", "254", "--text-size", "10KB",
+             "--iterations", "50", "--out", dpl, "--samples", Path("samples.csv")});
+  WaitUntilWritten(Path("samples.csv"));
   ::kill(pid, SIGINT);
   const Result r = Wait(pid);
   EXPECT_EQ(r.status, 130) << r.err;
