@@ -160,53 +160,68 @@ TEST(Canvas, DrawCopiesAPictureClipped) {
 
 class CanvasText : public test::PictureTest {};
 
-TEST_F(CanvasText, OpaqueTextFillsItsBoxTransparentTextDoesNot) {
-  TCanvas c(200, 60);
-  c.SetBrushColor(kBlue);
-  c.FillRect(0, 0, 200, 60);
-  c.SetBrushColor(kRed);
-  c.SetFontSize(16);
-  const int w = c.TextWidth("Wert 42"), h = c.TextHeight("Wert 42");
-  EXPECT_EQ(h, c.TextHeight("x"));  // a line height, whatever the text
-  EXPECT_GT(w, c.TextWidth("W"));
-  c.TextOut(10, 5, "Wert 42");
-  for (int y = 0; y < 60; ++y)
-    for (int x = 0; x < 200; ++x) {
-      const bool inBox = x >= 10 && x < 10 + w && y >= 5 && y < 5 + h;
-      const TColor p = c.Pixel(x, y);
-      if (inBox)
-        ASSERT_TRUE(p == kRed || p == kBlack) << x << "," << y;
-      else
-        ASSERT_EQ(p, kBlue) << x << "," << y;
-    }
-
-  TCanvas t(200, 60);
-  t.SetBrushColor(kBlue);
-  t.FillRect(0, 0, 200, 60);
-  t.SetTextBackground(TTextBackground::Transparent);
-  t.TextOut(10, 5, "Wert 42");
-  int black = 0;
-  for (int y = 0; y < 60; ++y)
-    for (int x = 0; x < 200; ++x) {
-      const TColor p = t.Pixel(x, y);
-      ASSERT_TRUE(p == kBlue || p == kBlack);
-      black += p == kBlack;
-    }
-  EXPECT_GT(black, 10);
-  EXPECT_TRUE(test::TextAt(t, 10, 5, "Wert 42", TFontFace::Sans, 8));
+// Text on its own is exactly what Qt draws with the promised font at the
+// given corner, measured as Qt measures it: every face, small and large
+// sizes, umlauts and the micro sign, and a corner above and left of the
+// picture, where only the visible part is drawn.
+TEST_F(CanvasText, TextIsQtsTextAtTheCornerInThePromisedFont) {
+  struct Case {
+    TFontFace face;
+    int32_t size, x, y;
+    std::string text;
+  };
+  const Case cases[] = {
+      {TFontFace::Sans, 8, 10, 5, "Wert 42"},
+      {TFontFace::Sans, 16, 3, 30, "Alphabetgr\u00f6\u00dfe: 12"},
+      {TFontFace::Condensed, 14, 20, 12, "1234,6 \u00b5s (ms)"},
+      {TFontFace::Symbol, 16, 3, 3, "|S|"},
+      {TFontFace::Symbol, 14, 100, 20, "aSw"},
+      {TFontFace::Sans, 16, -9, -6, "Musterl\u00e4nge"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.text);
+    TCanvas c(200, 60);
+    c.SetFontFace(k.face);
+    c.SetFontSize(k.size);
+    c.SetTextBackground(TTextBackground::Transparent);
+    c.TextOut(k.x, k.y, k.text);
+    EXPECT_TRUE(test::TextAt(c, k.x, k.y, k.text, k.face, k.size));
+    EXPECT_TRUE(c.Image() == test::ReferenceText(200, 60, k.x, k.y, k.text, k.face, k.size));
+    EXPECT_EQ(c.TextWidth(k.text), test::ReferenceWidth(k.text, k.face, k.size));
+    EXPECT_EQ(c.TextHeight(k.text), test::ReferenceHeight(k.face, k.size));
+  }
+  EXPECT_EQ(FontPixels(8), 11);
+  EXPECT_EQ(FontPixels(14), 19);
+  EXPECT_EQ(FontPixels(16), 21);
 }
 
-TEST_F(CanvasText, SymbolFaceShowsLatinLettersAsGreek) {
-  TCanvas symbol(80, 40), greek(80, 40);
-  symbol.SetFontFace(TFontFace::Symbol);
-  symbol.SetFontSize(16);
-  symbol.TextOut(3, 3, "|S|");
-  greek.SetFontSize(16);
-  greek.TextOut(3, 3, "|\u03a3|");
-  EXPECT_EQ(symbol.Image(), greek.Image());
-  EXPECT_EQ(symbol.TextWidth("|S|"), greek.TextWidth("|\u03a3|"));
-  EXPECT_EQ(FontPixels(8), 11);
-  EXPECT_EQ(FontPixels(16), 21);
+TEST_F(CanvasText, OpaqueTextFillsItsBoxTransparentTextDoesNot) {
+  const std::string text = "Wert 42";
+  const int w = test::ReferenceWidth(text, TFontFace::Sans, 16);
+  const int h = test::ReferenceHeight(TFontFace::Sans, 16);
+  for (const TTextBackground background : {TTextBackground::Opaque, TTextBackground::Transparent}) {
+    const bool opaque = background == TTextBackground::Opaque;
+    SCOPED_TRACE(opaque ? "opaque" : "transparent");
+    TCanvas c(200, 60);
+    c.SetBrushColor(kBlue);
+    c.FillRect(0, 0, 200, 60);
+    c.SetBrushColor(kRed);
+    c.SetFontSize(16);
+    c.SetTextBackground(background);
+    c.TextOut(10, 5, text);
+    EXPECT_EQ(c.TextHeight(text), c.TextHeight("x"));  // a line height, whatever the text
+    EXPECT_TRUE(test::TextAt(c, 10, 5, text, TFontFace::Sans, 16));
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 200; ++x) {
+        const bool inBox = x >= 10 && x < 10 + w && y >= 5 && y < 5 + h;
+        const TColor p = c.Pixel(x, y);
+        if (p == kBlack) {
+          ASSERT_TRUE(inBox) << x << "," << y;
+        } else {
+          ASSERT_EQ(p, inBox && opaque ? kRed : kBlue) << x << "," << y;
+        }
+      }
+  }
 }
 
 TEST(Marker, KindsDrawEightPixelsAroundTheCentreAndKeepTheColours) {
