@@ -331,6 +331,7 @@ TEST_F(MainWindow, AutomaticSaveAfterARunOnlyWhileTicked) {
   };
 
   TakeOver(1, 2, 0);
+  form_->TBScala()->setValue(640);
   TKindPage& p = form_->Page(kSimpleKind);
   ASSERT_FALSE(p.AutoSave->isChecked());
   for (const bool ticked : {false, true}) {
@@ -357,7 +358,7 @@ TEST_F(MainWindow, AutomaticSaveAfterARunOnlyWhileTicked) {
     ASSERT_EQ(ReadResultFile(written[0].string(), kSimpleKind, TModel{}, 5, file), "");
     EXPECT_EQ(file.Settings, model_.Simple.Settings);
     EXPECT_EQ(file.RunTime, 3321);
-    EXPECT_EQ(file.ScalePosition, 200);
+    EXPECT_EQ(file.ScalePosition, 640);
     const auto cell = model_.Simple.Statistics(1, 2);
     EXPECT_GT(cell[0], 0);
     EXPECT_EQ(file.Grid, std::vector<int64_t>(cell.begin(), cell.end()));
