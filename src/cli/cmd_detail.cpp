@@ -22,6 +22,7 @@
 #include "core/detail_runs.h"
 #include "core/format.h"
 #include "core/random.h"
+#include "core/text_rows.h"
 #include "platform/clock.h"
 #include "platform/program_folder.h"
 #include "results/atomic_file.h"
@@ -59,6 +60,12 @@ const char* const kDetailHelp =
     "                       Daten beside the program)\n"
     "  --chart FILE         also draw the chart of the medians: PNG for .png, else\n"
     "                       BMP; the time range fits the largest median\n"
+    "  --text-file FILE     search FILE's bytes (the first --text-size bytes when\n"
+    "                       given, at most 50MB) instead of random texts, with\n"
+    "                       --modus 0; patterns are cut from it unless --patterns\n"
+    "                       random draws them over its bytes; the text's alphabet\n"
+    "                       size is recorded as the fixed value (--const-value\n"
+    "                       is ignored)\n"
     "\n"
     "multi only:\n"
     "  --count N            patterns per pattern set, 2..10000 (default 10)\n"
@@ -245,6 +252,8 @@ int DetailCommand(int argc, char** argv) {
   TCommonOptions common;
   std::string out, chart;
   TPatternSource patterns = TPatternSource::Random;
+  bool patterns_given = false, modus_given = false;
+  std::string text_file;
   for (std::string opt = args.NextOption(); !opt.empty(); opt = args.NextOption()) {
     if (opt == "--help") {
       std::fputs(kDetailHelp, stdout);
@@ -254,8 +263,12 @@ int DetailCommand(int argc, char** argv) {
       if (mode != "random" && mode != "text")
         throw TUsageError("--patterns takes random or text, not '" + mode + "'");
       patterns = mode == "text" ? TPatternSource::Text : TPatternSource::Random;
+      patterns_given = true;
+    } else if (opt == "--text-file") {
+      text_file = args.Value(opt);
     } else if (opt == "--modus") {
       settings.Modus = static_cast<int32_t>(ParseInt(opt, args.Value(opt), 0, 1));
+      modus_given = settings.Modus != 0;
     } else if (opt == "--var-value") {
       settings.VarValue =
           static_cast<int32_t>(ParseInt(opt, args.Value(opt), kMinVarValue, kMaxVarValue));
@@ -274,6 +287,21 @@ int DetailCommand(int argc, char** argv) {
   }
 
   settings.TextSize = common.TextSize.value_or(settings.TextSize);
+  TTextRow text;
+  if (!text_file.empty()) {
+    if (modus_given)
+      throw TUsageError("detail: a text file fixes the text, so only --modus 0 applies");
+    const std::string problem =
+        LoadTextRow(text_file, common.TextSize.value_or(kLargestTextRow), text);
+    if (!problem.empty()) throw TUsageError("detail: " + problem);
+    if (static_cast<int64_t>(text.Bytes.size()) < settings.VarValue)
+      throw TUsageError(
+          "detail: the text file '" + text_file + "' has " + std::to_string(text.Bytes.size()) +
+          " bytes, fewer than the longest pattern (" + std::to_string(settings.VarValue) + ")");
+    settings.ConstValue = text.Sigma;
+    settings.TextSize = static_cast<int32_t>(text.Bytes.size());
+    if (!patterns_given) patterns = TPatternSource::Text;
+  }
   settings.Count = common.Count.value_or(settings.Count);
   settings.ErrorQuote = common.ErrorQuote.value_or(settings.ErrorQuote);
   SeedGenerator(common);
@@ -291,7 +319,7 @@ int DetailCommand(int argc, char** argv) {
   if (out.empty()) out = DataFolder() + DetailFileName(kind->Kind, settings);
 
   TDetailCliHost host(details, kind->Kind, cycles);
-  RunDetailMeasurement(details, kind->Kind, host, patterns);
+  RunDetailMeasurement(details, kind->Kind, host, patterns, text_file.empty() ? nullptr : &text);
   const bool cancelled = interrupted != 0;
   if (host.Done() == 0) return cancelled ? 130 : 1;  // refused; the warning says why
 

@@ -18,6 +18,7 @@
 #include "core/random.h"
 #include "core/run_case.h"
 #include "core/run_records.h"
+#include "core/text_rows.h"
 #include "platform/clock.h"
 
 namespace mb {
@@ -79,9 +80,13 @@ std::string DetailMeasurementProblem(const TDetailKindState<Kind>& state) {
 // After every pass of the host's ProcessEvents the series may have been
 // replaced (a load, "Übernehmen", a preset); all of these clear running, and
 // the loop then returns before it touches the series again.
+//
+// With text (Modus 0), every point searches that real text instead of a new
+// random one each cycle, with patterns cut from it or drawn over its bytes.
 template <class Kind, class Execute>
 void MeasureDetails(TDetailKindState<Kind>& state, bool& running, IDetailHost& host,
-                    Execute&& execute, TPatternSource patterns = TPatternSource::Random) {
+                    Execute&& execute, TPatternSource patterns = TPatternSource::Random,
+                    const TTextRow* text = nullptr) {
   using Policy = TRunPolicy<Kind>;
   const std::string problem = DetailMeasurementProblem(state);
   if (!problem.empty()) {
@@ -107,15 +112,22 @@ void MeasureDetails(TDetailKindState<Kind>& state, bool& running, IDetailHost& h
   pattern_settings.ErrorQuote = s.ErrorQuote;
   TRunCase c;
   Policy::Prepare(c, pattern_settings);  // the pattern set is made once, refilled at every point
+  if (s.Modus != 0) text = nullptr;
+  if (text) c.Text = text->Bytes;
   const auto draw_patterns = [&](int32_t m, int32_t sigma) {
-    if (patterns == TPatternSource::Text)
+    if (patterns == TPatternSource::Text) {
       CutPatternsFromText(c, m, sigma);
-    else
+    } else if (text == nullptr) {
       Policy::DrawPatterns(c, m, sigma);
+    } else if (c.Patterns.empty()) {
+      DrawOverAlphabet(*text, m, c.Pattern, RandomGenerator());
+    } else {
+      for (std::string& p : c.Patterns) DrawOverAlphabet(*text, m, p, RandomGenerator());
+    }
   };
 
   for (int64_t cycle = 1; running; ++cycle) {
-    if (s.Modus == 0) CreateRandomText(s.TextSize, s.ConstValue, c.Text);
+    if (s.Modus == 0 && text == nullptr) CreateRandomText(s.TextSize, s.ConstValue, c.Text);
     for (std::size_t i = 0; i < Kind::N; ++i) {
       if (!state.Enabled[i]) {
         if (stopped()) return;

@@ -6,16 +6,18 @@
 
 namespace mb {
 
-void MeasureSimpleDetails(TDetailModel& model, IDetailHost& host, TPatternSource patterns) {
+void MeasureSimpleDetails(TDetailModel& model, IDetailHost& host, TPatternSource patterns,
+                          const TTextRow* text) {
   MeasureDetails<TSimpleKind>(
       model.Simple, model.DetailRunning, host,
       [](const TRunCase& c, int index) {
         return ExecuteSimpleAlgorithm(c.Text, c.Pattern, static_cast<uint8_t>(index), nullptr);
       },
-      patterns);
+      patterns, text);
 }
 
-void MeasureMultiDetails(TDetailModel& model, IDetailHost& host, TPatternSource patterns) {
+void MeasureMultiDetails(TDetailModel& model, IDetailHost& host, TPatternSource patterns,
+                         const TTextRow* text) {
   const TErrorSink errors = [&host](std::string_view message) { host.Error(message); };
   MeasureDetails<TMultiKind>(
       model.Multi, model.DetailRunning, host,
@@ -23,26 +25,27 @@ void MeasureMultiDetails(TDetailModel& model, IDetailHost& host, TPatternSource 
         return ExecuteMultiAlgorithm(c.Text, c.Patterns, static_cast<uint8_t>(index), nullptr,
                                      &errors);
       },
-      patterns);
+      patterns, text);
 }
 
-void MeasureApproxDetails(TDetailModel& model, IDetailHost& host, TPatternSource patterns) {
+void MeasureApproxDetails(TDetailModel& model, IDetailHost& host, TPatternSource patterns,
+                          const TTextRow* text) {
   MeasureDetails<TApproxKind>(
       model.Approx, model.DetailRunning, host,
       [](const TRunCase& c, int index) {
         return ExecuteApproxAlgorithm(c.Text, c.Pattern, c.ErrorQuote, static_cast<uint8_t>(index),
                                       nullptr, kErrorsPercent);
       },
-      patterns);
+      patterns, text);
 }
 
 bool RunDetailMeasurement(TDetailModel& model, int32_t kind, IDetailHost& host,
-                          TPatternSource patterns) {
+                          TPatternSource patterns, const TTextRow* text) {
   if (model.DetailRunning || kind < kSimpleKind || kind > kApproxKind) return false;
   model.DetailRunning = true;
-  if (kind == kSimpleKind) MeasureSimpleDetails(model, host, patterns);
-  if (kind == kMultiKind) MeasureMultiDetails(model, host, patterns);
-  if (kind == kApproxKind) MeasureApproxDetails(model, host, patterns);
+  if (kind == kSimpleKind) MeasureSimpleDetails(model, host, patterns, text);
+  if (kind == kMultiKind) MeasureMultiDetails(model, host, patterns, text);
+  if (kind == kApproxKind) MeasureApproxDetails(model, host, patterns, text);
   model.DetailRunning = false;
   return true;
 }
