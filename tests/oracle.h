@@ -56,4 +56,20 @@ inline std::string RandomBytes(TRandom& random, int32_t length) {
   return s;
 }
 
+// The alphabet "size" that stands for the full byte range in the tables of
+// the differential tests: RandomText then draws RandomBytes.
+inline constexpr int32_t kAllBytes = -1;
+
+inline std::string RandomText(TRandom& random, int32_t length, int32_t sigma) {
+  return sigma == kAllBytes ? RandomBytes(random, length) : RandomString(random, length, sigma);
+}
+
+// The word of the given length over {A, B} whose i-th letter is B where bit i
+// of bits is set: counting bits through 0 .. 2^length - 1 gives every word.
+inline std::string TwoLetterWord(uint32_t bits, int length) {
+  std::string s;
+  for (int i = 0; i < length; ++i) s += (bits >> i & 1) ? 'B' : 'A';
+  return s;
+}
+
 }  // namespace mb::test

@@ -20,6 +20,7 @@ namespace mb {
 namespace {
 
 using test::ApproxOracleHits;
+using test::RandomText;
 
 constexpr TApproxRoutine kRoutines[4] = {ApproxDP, ApproxNFA, ApproxFilterDP, ApproxFilterNFA};
 
@@ -56,11 +57,6 @@ void CheckAgainstOracle(const std::string& text, const std::string& pattern, int
   CheckEntries(text, pattern, k, kErrorsAbsolute, k, ApproxOracleHits(text, pattern, k));
 }
 
-std::string RandomText(TRandom& random, int32_t length, int32_t sigma) {
-  return sigma == 256 ? test::RandomBytes(random, length)
-                      : test::RandomString(random, length, sigma);
-}
-
 // A piece of text with a few random substitutions, insertions and deletions,
 // so that the pattern occurs with a moderate number of errors.
 std::string MutatedPiece(TRandom& random, const std::string& text, int32_t m, int32_t sigma) {
@@ -86,7 +82,7 @@ std::string MutatedPiece(TRandom& random, const std::string& text, int32_t m, in
 
 TEST(ApproxEntries, RandomCasesOverEveryAlphabet) {
   TRandom random(31415u);
-  for (int32_t sigma : {2, 4, 20, 256}) {
+  for (int32_t sigma : {2, 4, 20, test::kAllBytes}) {
     for (int round = 0; round < 160; ++round) {
       // Mostly short patterns (every k), some up to 64 (both sides of the NFA
       // limit), a few up to 400 (DP entries only).
@@ -198,7 +194,8 @@ TEST(ApproxEntries, BoundKinds) {
     ASSERT_EQ(AllowedErrors(b.Value, static_cast<std::size_t>(b.M), b.Kind), b.K);
     std::string pattern = text.substr(100, static_cast<std::size_t>(b.M));
     if (!pattern.empty()) pattern[pattern.size() / 2] = 'A';
-    const TApproxHitList oracle = b.K >= 0 ? ApproxOracleHits(text, pattern, b.K) : TApproxHitList{};
+    const TApproxHitList oracle =
+        b.K >= 0 ? ApproxOracleHits(text, pattern, b.K) : TApproxHitList{};
     CheckEntries(text, pattern, b.Value, b.Kind, b.K, oracle);
   }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "algorithms/exact_catalogue.h"
 #include "oracle.h"
@@ -52,33 +53,33 @@ TEST_P(ExactEntry, WorkedExamples) {
   Check(std::string(100, 'A'), std::string(63, 'A'));
 }
 
+// Random texts over every alphabet size the program uses (above 254 the codes
+// wrap and include 0 and 1) and over the full byte range. Patterns are short
+// but for every fourth (every one over bytes), which may run past the limits
+// of 32 and 62 characters.
 TEST_P(ExactEntry, RandomTextsOverEveryAlphabet) {
+  struct TAlphabet {
+    int32_t sigma;
+    int rounds;
+    uint32_t maxN, shortM, longM;
+  };
+  std::vector<TAlphabet> alphabets;
+  for (const int32_t sigma : {2, 3, 4, 8, 20, 64, 150, 151, 254, 256, 400})
+    alphabets.push_back({sigma, 40, 600, 12, 80});
+  alphabets.push_back({test::kAllBytes, 200, 400, 70, 70});
   TRandom random(20261216u + static_cast<uint32_t>(GetParam()));
-  const int32_t sigmas[] = {2, 3, 4, 8, 20, 64, 150, 151, 254, 256, 400};
-  for (int32_t sigma : sigmas) {
-    for (int round = 0; round < 40; ++round) {
-      const int32_t n = static_cast<int32_t>(random.Below(600));
-      const int32_t m = 1 + static_cast<int32_t>(random.Below(round % 4 == 0 ? 80 : 12));
-      const std::string text = test::RandomString(random, n, sigma);
-      std::string pattern = test::RandomString(random, m, sigma);
+  for (const TAlphabet& a : alphabets) {
+    SCOPED_TRACE(testing::Message() << "sigma " << a.sigma);
+    for (int round = 0; round < a.rounds; ++round) {
+      const int32_t n = static_cast<int32_t>(random.Below(a.maxN));
+      const int32_t m = 1 + static_cast<int32_t>(random.Below(round % 4 == 0 ? a.longM : a.shortM));
+      const std::string text = test::RandomText(random, n, a.sigma);
+      std::string pattern = test::RandomText(random, m, a.sigma);
       // Often take the pattern from the text, so that there are hits to find.
       if (round % 2 == 1 && n >= m) pattern = text.substr(random.Below(n - m + 1), m);
       Check(text, pattern);
       if (HasFatalFailure()) return;
     }
-  }
-}
-
-TEST_P(ExactEntry, RandomBytesIncludingZeroAndOne) {
-  TRandom random(77u + static_cast<uint32_t>(GetParam()));
-  for (int round = 0; round < 200; ++round) {
-    const int32_t n = static_cast<int32_t>(random.Below(400));
-    const int32_t m = 1 + static_cast<int32_t>(random.Below(70));
-    const std::string text = test::RandomBytes(random, n);
-    std::string pattern = test::RandomBytes(random, m);
-    if (round % 2 == 1 && n >= m) pattern = text.substr(random.Below(n - m + 1), m);
-    Check(text, pattern);
-    if (HasFatalFailure()) return;
   }
 }
 
@@ -100,16 +101,11 @@ TEST_P(ExactEntry, PeriodicTextsAndPatterns) {
 
 // Every text up to length 9 over {A, B} against every pattern up to length 4.
 TEST_P(ExactEntry, ExhaustiveOverTwoLetters) {
-  auto word = [](uint32_t bits, int length) {
-    std::string s;
-    for (int i = 0; i < length; ++i) s += (bits >> i & 1) ? 'B' : 'A';
-    return s;
-  };
   for (int m = 1; m <= 4; ++m)
     for (uint32_t p = 0; p < (1u << m); ++p)
       for (int n = 0; n <= 9; ++n)
         for (uint32_t t = 0; t < (1u << n); ++t) {
-          Check(word(t, n), word(p, m));
+          Check(test::TwoLetterWord(t, n), test::TwoLetterWord(p, m));
           if (HasFatalFailure()) return;
         }
 }

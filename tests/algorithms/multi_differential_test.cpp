@@ -93,10 +93,8 @@ TPatternList RandomSet(TRandom& random, const std::string& text, int32_t sigma, 
       patterns.push_back(patterns[random.Below(static_cast<uint32_t>(p))]);
     } else if (kind == 1 && text.size() >= static_cast<std::size_t>(m)) {
       patterns.push_back(text.substr(random.Below(static_cast<uint32_t>(text.size()) - m + 1), m));
-    } else if (sigma == 256) {
-      patterns.push_back(test::RandomBytes(random, m));
     } else {
-      patterns.push_back(test::RandomString(random, m, sigma));
+      patterns.push_back(test::RandomText(random, m, sigma));
     }
   }
   return patterns;
@@ -129,7 +127,7 @@ TEST_P(MultiEntry, WorkedExamples) {
 
 TEST_P(MultiEntry, RandomSetsOverEveryAlphabet) {
   TRandom random(424242u + static_cast<uint32_t>(GetParam()));
-  for (const int32_t sigma : {2, 4, 20, 254, 256}) {
+  for (const int32_t sigma : {2, 4, 20, 254, test::kAllBytes}) {
     for (int round = 0; round < 120; ++round) {
       // Mostly sets that Multiple Shift-And accepts, every third one large.
       const bool large = round % 3 == 0;
@@ -137,8 +135,7 @@ TEST_P(MultiEntry, RandomSetsOverEveryAlphabet) {
       const int32_t maxLength = 1 + static_cast<int32_t>(random.Below(large ? 30 : 6));
       const int32_t n = round % 10 == 0 ? static_cast<int32_t>(random.Below(4))
                                         : static_cast<int32_t>(random.Below(500));
-      const std::string text =
-          sigma == 256 ? test::RandomBytes(random, n) : test::RandomString(random, n, sigma);
+      const std::string text = test::RandomText(random, n, sigma);
       Check(text, RandomSet(random, text, sigma, count, maxLength, round % 2 == 0));
       if (HasFatalFailure()) return;
     }
@@ -166,9 +163,8 @@ TEST_P(MultiEntry, PeriodicTexts) {
 // characters, and occurrences that end at the text's last character.
 TEST_P(MultiEntry, LongPatterns) {
   TRandom random(99u + static_cast<uint32_t>(GetParam()));
-  for (const int32_t sigma : {4, 20, 256}) {
-    const std::string text =
-        sigma == 256 ? test::RandomBytes(random, 6000) : test::RandomString(random, 6000, sigma);
+  for (const int32_t sigma : {4, 20, test::kAllBytes}) {
+    const std::string text = test::RandomText(random, 6000, sigma);
     for (const int32_t m : {255, 256, 257, 400}) {
       // Cut from the text (at its end too), and one that occurs nowhere.
       TPatternList patterns = {text.substr(100, m), text.substr(text.size() - m),
@@ -182,19 +178,14 @@ TEST_P(MultiEntry, LongPatterns) {
 // Every pair of patterns of length 1 .. 3 over {A, B} against every text up
 // to length 7.
 TEST_P(MultiEntry, ExhaustivePairsOverTwoLetters) {
-  auto word = [](uint32_t bits, int length) {
-    std::string s;
-    for (int i = 0; i < length; ++i) s += (bits >> i & 1) ? 'B' : 'A';
-    return s;
-  };
   std::vector<std::string> words;
   for (int m = 1; m <= 3; ++m)
-    for (uint32_t bits = 0; bits < (1u << m); ++bits) words.push_back(word(bits, m));
+    for (uint32_t bits = 0; bits < (1u << m); ++bits) words.push_back(test::TwoLetterWord(bits, m));
   for (const std::string& first : words)
     for (const std::string& second : words)
       for (int n = 0; n <= 7; ++n)
         for (uint32_t bits = 0; bits < (1u << n); ++bits) {
-          Check(word(bits, n), {first, second});
+          Check(test::TwoLetterWord(bits, n), {first, second});
           if (HasFatalFailure()) return;
         }
 }
