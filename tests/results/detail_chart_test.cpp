@@ -47,17 +47,9 @@ TEST(DetailChart, ValuesMapOntoThePlotBand) {
 class DetailChartPicture : public test::PictureTest {
  protected:
   // Line height and width of text in the chart's label face.
-  static int32_t Height() {
-    TCanvas c(1, 1);
-    c.SetFontSize(kDetailLabelSize);
-    c.SetFontFace(kDetailLabelFace);
-    return c.TextHeight("0");
-  }
-  static int32_t Width(const std::string& text, TFontFace face = kDetailLabelFace) {
-    TCanvas c(1, 1);
-    c.SetFontSize(kDetailLabelSize);
-    c.SetFontFace(face);
-    return c.TextWidth(text);
+  static int32_t Height() { return test::ReferenceHeight(kDetailLabelFace, kDetailLabelSize); }
+  static int32_t Width(const std::string& text) {
+    return test::ReferenceWidth(text, kDetailLabelFace, kDetailLabelSize);
   }
   static TCanvas Empty(int32_t modus, int32_t varValue, TDetailTrackBars bars) {
     TDetailChartData data;

@@ -19,6 +19,8 @@ namespace {
 
 using test::IsBlack;
 using test::kWhite;
+using test::ReferenceHeight;
+using test::ReferenceWidth;
 using test::TextAt;
 
 TEST(PictureExport, TickStepsAndProposedNames) {
@@ -45,15 +47,22 @@ TEST(PictureExport, TickStepsAndProposedNames) {
   EXPECT_EQ(SaveImageName(model, kApproxKind), "Approx_31_42_10mb_15_(7).bmp");
 }
 
+// An exact grid (20 x 20 as the settings start) with a best algorithm in every cell.
+TModel FilledModel(int32_t maxM = 20, int32_t maxSigma = 20) {
+  TModel model;
+  model.Simple.Settings.MaxM = maxM;
+  model.Simple.Settings.MaxSigma = maxSigma;
+  InitGlobalArrays(model, kSimpleKind);
+  for (int32_t sigma = 2; sigma <= maxSigma; ++sigma)
+    for (int32_t m = 1; m <= maxM; ++m) model.Simple.Statistics(m, sigma)[(m + sigma) % 14] = 5;
+  return model;
+}
+
 class PictureExportImage : public test::PictureTest {
  protected:
   // The framed picture of the exact kind with the given dimensions, and its map.
   TCanvas Export(int32_t maxM, int32_t maxSigma) {
-    model_.Simple.Settings.MaxM = maxM;
-    model_.Simple.Settings.MaxSigma = maxSigma;
-    InitGlobalArrays(model_, kSimpleKind);
-    for (int32_t sigma = 2; sigma <= maxSigma; ++sigma)
-      for (int32_t m = 1; m <= maxM; ++m) model_.Simple.Statistics(m, sigma)[(m + sigma) % 14] = 5;
+    model_ = FilledModel(maxM, maxSigma);
     geometry_ = InitMainImage(map_, model_, kSimpleKind);
     UpdateMainImage(map_, model_, kSimpleKind, SimpleAlgorithmColors);
     return ComposeSaveImage(map_, geometry_);
@@ -83,6 +92,18 @@ class PictureExportImage : public test::PictureTest {
       if (IsBlack(p, x, p.Height() - 35) && IsBlack(p, x, p.Height() - 26)) columns.push_back(x);
     return columns;
   }
+  // The label of the m tick at column x, centred below the ticks, and of the
+  // sigma tick at row y, right-aligned left of the ticks and centred on the row.
+  static ::testing::AssertionResult MLabelAt(const TCanvas& p, int32_t x,
+                                             const std::string& label) {
+    return TextAt(p, x - ReferenceWidth(label, TFontFace::Sans, 16) / 2, p.Height() - 25, label,
+                  TFontFace::Sans, 16);
+  }
+  static ::testing::AssertionResult SigmaLabelAt(const TCanvas& p, int32_t y,
+                                                 const std::string& label) {
+    return TextAt(p, 42 - ReferenceWidth(label, TFontFace::Sans, 16),
+                  y - ReferenceHeight(TFontFace::Sans, 16) / 2, label, TFontFace::Sans, 16);
+  }
 
   TModel model_;
   TCanvas map_;
@@ -102,18 +123,16 @@ TEST_F(PictureExportImage, DefaultGridIsFramedByTicksAndLabels) {
   EXPECT_EQ(SigmaTickRows(p), (std::vector<int32_t>{40, 165, 290, 415, 515}));
   for (int32_t y : {40, 165, 290, 415, 515}) ExpectSigmaTick(p, y);
 
-  TCanvas font(1, 1);
-  font.SetFontSize(16);
-  const int32_t h = font.TextHeight("0");
-  for (const auto& [x, label] : std::vector<std::pair<int32_t, std::string>>{
-           {185, "5"}, {310, "10"}, {435, "15"}, {560, "20"}})
-    EXPECT_TRUE(TextAt(p, x - font.TextWidth(label) / 2, 530, label, TFontFace::Sans, 16));
-  for (const auto& [y, label] : std::vector<std::pair<int32_t, std::string>>{
-           {415, "5"}, {290, "10"}, {165, "15"}, {40, "20"}})
-    EXPECT_TRUE(TextAt(p, 42 - font.TextWidth(label), y - h / 2, label, TFontFace::Sans, 16));
+  // Every fifth cell is labelled: 5 at the m tick 185 and the sigma tick 415, and so on.
+  for (int32_t i = 1; i <= 4; ++i) {
+    const std::string label = std::to_string(5 * i);
+    EXPECT_TRUE(MLabelAt(p, 60 + 125 * i, label));
+    EXPECT_TRUE(SigmaLabelAt(p, 540 - 125 * i, label));
+  }
+  const int32_t h = ReferenceHeight(TFontFace::Sans, 16);
   EXPECT_TRUE(TextAt(p, 582, 525 - h / 2, "m", TFontFace::Sans, 16));
-  font.SetFontFace(TFontFace::Symbol);
-  EXPECT_TRUE(TextAt(p, 50 - font.TextWidth("|S|") / 2, 0, "|S|", TFontFace::Symbol, 16));
+  EXPECT_TRUE(TextAt(p, 50 - ReferenceWidth("|S|", TFontFace::Symbol, 16) / 2, 0, "|S|",
+                     TFontFace::Symbol, 16));
 }
 
 TEST_F(PictureExportImage, SmallestAndLargestGrids) {
@@ -123,11 +142,8 @@ TEST_F(PictureExportImage, SmallestAndLargestGrids) {
   ASSERT_EQ(one.Height(), 580);
   EXPECT_EQ(SigmaTickRows(one), (std::vector<int32_t>{40, 540}));
   EXPECT_EQ(MTickColumns(one), (std::vector<int32_t>{60, 560}));
-  TCanvas font(1, 1);
-  font.SetFontSize(16);
-  const int32_t h = font.TextHeight("0");
-  EXPECT_TRUE(TextAt(one, 42 - font.TextWidth("1"), 540 - h / 2, "1", TFontFace::Sans, 16));
-  EXPECT_TRUE(TextAt(one, 42 - font.TextWidth("2"), 40 - h / 2, "2", TFontFace::Sans, 16));
+  EXPECT_TRUE(SigmaLabelAt(one, 540, "1"));
+  EXPECT_TRUE(SigmaLabelAt(one, 40, "2"));
 
   // Cells of one pixel: steps of 50, the last m tick at PW - 40.
   const TCanvas big = Export(400, 254);
@@ -158,15 +174,6 @@ TEST_F(PictureExportFile, SavedMapPictureIsTheComposedOne) {
   const std::string message = SaveMapPicture(model, kMultiKind, colors, Path("Daten/x.bmp"));
   EXPECT_EQ(message.rfind("Datei \"" + Path("Daten/x.bmp") + "\" kann nicht erstellt werden.", 0),
             0u);
-}
-
-// A 20 x 20 exact grid with a best algorithm in every cell, as Export paints it.
-TModel FilledModel() {
-  TModel model;
-  InitGlobalArrays(model, kSimpleKind);
-  for (int32_t sigma = 2; sigma <= 20; ++sigma)
-    for (int32_t m = 1; m <= 20; ++m) model.Simple.Statistics(m, sigma)[(m + sigma) % 14] = 5;
-  return model;
 }
 
 TCanvas PlainPicture(const TModel& model) {
@@ -241,12 +248,11 @@ TEST_F(PictureExportFile, TiedCellsAreStripedAndTheNoteExplainsThem) {
   EXPECT_FALSE(dark == light);
   EXPECT_FALSE(dark == kWhite);
   EXPECT_EQ(picture.Pixel(sx + 7, sy + 1), dark);
-  TCanvas font(1, 1);
-  const int32_t h = font.TextHeight(kTiesNoteText);
+  const int32_t h = ReferenceHeight(TFontFace::Sans, 8);
   const int32_t tx = sx + kTiesSwatchSize + 6;
   EXPECT_TRUE(
       TextAt(picture, tx, sy + (kTiesSwatchSize - h) / 2, kTiesNoteText, TFontFace::Sans, 8));
-  EXPECT_LE(tx + font.TextWidth(kTiesNoteText), picture.Width());
+  EXPECT_LE(tx + ReferenceWidth(kTiesNoteText, TFontFace::Sans, 8), picture.Width());
   EXPECT_LE(sy + kTiesSwatchSize, kExportMapTop);
 }
 
