@@ -78,7 +78,19 @@ struct TLoadedRun {
   TSettings Settings;
   TComparedRun Run;
   std::vector<std::pair<std::string, std::string>> Context;
+  std::vector<std::string> Texts;  // a run over real texts: the text of each row
 };
+
+// "the random texts" or the texts of a run's rows, for a message.
+std::string TextsName(const TLoadedRun& r) {
+  if (r.Texts.empty()) return "the random texts";
+  std::string names;
+  for (const std::string& t : r.Texts) {
+    if (!names.empty()) names += ", ";
+    names += t;
+  }
+  return names;
+}
 
 bool EndsWith(const std::string& text, const char* suffix) {
   const std::size_t n = std::char_traits<char>::length(suffix);
@@ -123,6 +135,7 @@ std::string LoadRun(const std::string& path, TLoadedRun& r) {
     r.Kind = result.Kind;
     r.Settings = result.Settings;
     r.Context = std::move(result.Context);
+    for (const TRowLabel& row : result.Rows) r.Texts.push_back(row.Text);
     TakeGrid(model, r);
     samples.Finish();
     r.Run.Samples = std::move(samples);
@@ -302,6 +315,13 @@ int CompareCommand(int argc, char** argv) {
   if (a.Kind != b.Kind) {
     std::fprintf(stderr, "matchbench-cli: compare: the files are of different kinds: A %s, B %s\n",
                  KindInfo(a.Kind).Word, KindInfo(b.Kind).Word);
+    return 2;
+  }
+  // Rows of different texts measure different things, whatever --force says.
+  if (a.Texts != b.Texts) {
+    std::fprintf(stderr,
+                 "matchbench-cli: compare: the files searched different texts: A %s, B %s\n",
+                 TextsName(a).c_str(), TextsName(b).c_str());
     return 2;
   }
   if (const std::string difference = SettingsDifference(a, b); !difference.empty()) {

@@ -105,6 +105,16 @@ TEST_F(CliTextFiles, EachFileIsARowWithItsNameAlphabetAndHits) {
   const auto size = PngSize(Slurp(map));
   EXPECT_GT(size.first, 0u);
   EXPECT_EQ(size, PngSize(Slurp(Path("r.png"))));
+
+  // Runs over the same texts compare row by row; rows of other texts never.
+  r = Run({"compare", json, json});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')).substr(0, 10), "cells: 18,") << r.out;
+  r = Run({"compare", json, Path("r.dpl"), "--force"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("different texts: A two.txt, all.bin, B the random texts"),
+            std::string::npos)
+      << r.err;
 }
 
 TEST_F(CliTextFiles, RefusedBeforeAnythingIsMeasured) {
