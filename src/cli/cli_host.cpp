@@ -54,6 +54,7 @@ void TCliHost::OnlyCell(int32_t m, int32_t sigma) {
 
 void TCliHost::TextRows(std::vector<std::string> names) {
   row_names_ = std::move(names);
+  save_default_ = false;
 }
 
 bool TCliHost::MeasureCell(int32_t m, int32_t sigma) {
@@ -129,7 +130,7 @@ void TCliHost::Error(std::string_view message) {
 void TCliHost::Save(const std::string& fileName) {
   finished_ = true;
   ClearProgress();
-  if (!row_names_.empty()) return;
+  if (out_path_.empty() && !save_default_) return;
   const std::string path = out_path_.empty() ? DataFolder() + fileName : out_path_;
   save_error_ = SaveResultFile(model_, kind_, kDefaultScalePosition, path);
   if (save_error_.empty()) saved_path_ = path;

@@ -38,6 +38,11 @@ class TCliHost : public IRunHost {
   // names[i], and the run writes no result file (it cannot say which text a
   // row was).
   void TextRows(std::vector<std::string> names);
+  // Writes the result file only where the out path given says, never under
+  // the automatic name (the parts of a grid would overwrite each other's).
+  void NoDefaultSave() { save_default_ = false; }
+  // The number of cells the run measures, for the progress line.
+  void CellsToMeasure(int64_t cells) { cells_total_ = cells; }
 
   bool Interrupted() const;
   bool Finished() const { return finished_; }
@@ -60,6 +65,7 @@ class TCliHost : public IRunHost {
   int32_t only_m_ = 0;
   int32_t only_sigma_ = 0;
   bool finished_ = false;
+  bool save_default_ = true;
   std::vector<std::string> row_names_;
   std::string save_error_;
   std::string saved_path_;

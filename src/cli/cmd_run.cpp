@@ -103,6 +103,14 @@ const char* const kRunHelp =
     "                       name each row's text, with its alphabet size as\n"
     "                       sigma; no result file is written (--json and --csv\n"
     "                       hold the results)\n"
+    "\n"
+    "parts of a grid (for several machines; see merge):\n"
+    "  --part K/N           measure only part K (0..N-1) of N: the cells whose\n"
+    "                       index (sigma - 2) * MAX_M + (m - 1) leaves remainder K\n"
+    "                       when divided by N. Each cell gets exactly the texts\n"
+    "                       and patterns of the whole run with the same --seed,\n"
+    "                       which a part therefore needs. Results go only where\n"
+    "                       --json, --csv and --out say (no automatic name)\n"
     "  --corpus             every file of the corpus folder as a row (made by\n"
     "                       scripts/corpus.sh; $MATCHBENCH_CORPUS, ./corpus or\n"
     "                       the corpus folder of the source tree)\n";
@@ -154,6 +162,7 @@ int RunCommand(int argc, char** argv) {
   int32_t cell_m = 0, cell_sigma = 0;
   std::vector<std::string> text_files;
   bool corpus = false, max_sigma_given = false, patterns_given = false;
+  TGridPart part;
   for (std::string opt = args.NextOption(); !opt.empty(); opt = args.NextOption()) {
     if (opt == "--help") {
       std::fputs(kRunHelp, stdout);
@@ -214,6 +223,14 @@ int RunCommand(int argc, char** argv) {
       text_files.push_back(args.Value(opt));
     } else if (opt == "--corpus") {
       corpus = true;
+    } else if (opt == "--part") {
+      const std::string value = args.Value(opt);
+      const std::size_t slash = value.find('/');
+      if (slash == std::string::npos)
+        throw TUsageError("--part takes K/N (part K of N, 0 <= K < N), not '" + value + "'");
+      part.Count = static_cast<int32_t>(ParseInt(opt, value.substr(slash + 1), 1, 100000));
+      part.Index = static_cast<int32_t>(ParseInt(opt, value.substr(0, slash), 0, part.Count - 1));
+      given.emplace_back("part", value);
     } else if (opt == "--warmup") {
       options.Warmup = static_cast<int32_t>(ParseInt(opt, args.Value(opt), 0, 1000));
       given.emplace_back("warmup", std::to_string(options.Warmup));
@@ -286,6 +303,15 @@ int RunCommand(int argc, char** argv) {
     Prepare(model.Simple, settings, common.Disabled);
   InitGlobalArrays(model, kind->Kind);
 
+  if (part.Count > 1) {
+    if (!common.Seed)
+      throw TUsageError("run: --part needs --seed: every part must draw the whole run's texts");
+    if (options.UntilDecided)
+      throw TUsageError(
+          "run: --part and --until-decided do not go together: the extra iterations of a part "
+          "depend on its measured times, so the parts could not draw the whole run's texts");
+    if (cell_m != 0) throw TUsageError("run: --part and --cell do not go together");
+  }
   if (ties && map.empty()) throw TUsageError("run: --ties goes with --map");
   if (legend && map.empty()) throw TUsageError("run: --legend goes with --map");
   if (!options.UntilDecided && (options.BudgetSeconds > 0 || options.MaxIterations != 50))
@@ -300,10 +326,18 @@ int RunCommand(int argc, char** argv) {
   std::vector<std::string> row_names;
   for (const TTextRow& row : texts) row_names.push_back(row.Name);
   if (!texts.empty()) host.TextRows(row_names);
+  if (part.Count > 1) {
+    host.NoDefaultSave();
+    int64_t cells = 0;
+    for (int32_t sigma = 2; sigma <= settings.MaxSigma; ++sigma)
+      for (int32_t m = 1; m <= settings.MaxM; ++m) cells += part.Contains(m, sigma, settings.MaxM);
+    host.CellsToMeasure(cells);
+  }
   TCellStatistics statistics(options.UntilDecided);
   TRunSetup setup;
   setup.Options = options;
   setup.Texts = texts;
+  setup.Part = part;
   setup.Statistics = &statistics;
   setup.Sinks.push_back(&statistics);
   std::unique_ptr<TSampleFileWriter> sample_writer;

@@ -12,6 +12,7 @@
 #include "cli/commands.h"
 #include "cli/compare_command.h"
 #include "cli/detail_commands.h"
+#include "cli/merge_command.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ const char* const kHelp =
     "  search KIND    one catalogue entry on a text file and pattern files\n"
     "  compare A B    what changed between two result files: ratios B/A, rank\n"
     "                 tests, changed winners, a diff map\n"
+    "  merge PART...  the parts of a grid (run --part K/N) joined into one result\n"
     "\n"
     "'matchbench-cli COMMAND --help' describes the options of a command.\n";
 
@@ -57,6 +59,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(command, "search") == 0) return mb::cli::SearchCommand(argc, argv);
     if (std::strcmp(command, "detail") == 0) return mb::cli::DetailCommand(argc, argv);
     if (std::strcmp(command, "compare") == 0) return mb::cli::CompareCommand(argc, argv);
+    if (std::strcmp(command, "merge") == 0) return mb::cli::MergeCommand(argc, argv);
     throw mb::cli::TUsageError(std::string("unknown command '") + command + "'");
   } catch (const mb::cli::TUsageError& e) {
     std::fprintf(stderr, "matchbench-cli: %s\n(see matchbench-cli --help)\n", e.what());

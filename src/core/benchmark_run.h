@@ -55,6 +55,9 @@ struct TRunSetup {
   // stays for the whole row; every iteration gets new patterns, cut from it
   // or drawn over its alphabet as Options.Patterns says.
   std::span<const TTextRow> Texts;
+  // The part of the grid to measure; the other cells keep zero times, are
+  // not reported, and their draws are jumped over.
+  TGridPart Part;
 };
 
 // "Trefferpr\u00fcfung ohne Treffer in X von Y Zellen": cells whose every reference list was empty.
@@ -111,6 +114,7 @@ class TCaseSource {
 
   void StartRow(TRunCase& c, int32_t sigma) {
     row_text_ = false;
+    row_text_skipped_ = false;
     UseRow(c, sigma);
   }
   // Before the first iteration of cell (m, sigma).
@@ -119,6 +123,10 @@ class TCaseSource {
     if (s_.CreateText == 2 && !row_text_) {
       row_state_ = RandomGenerator().State();
       CreateRandomText(s_.TextSize, sigma, c.Text);
+    } else if (s_.CreateText == 2 && row_text_skipped_) {
+      TRandom again(row_state_);  // the row's text, drawn in a cell left out
+      CreateRandomText(s_.TextSize, sigma, c.Text, again);
+      row_text_skipped_ = false;
     }
     row_text_ = true;
     cell_state_ = s_.CreateText == 2 ? row_state_ : RandomGenerator().State();
@@ -128,6 +136,28 @@ class TCaseSource {
   void Iteration(TRunCase& c, int32_t m, int32_t sigma) {
     if (s_.CreateText == 0 && !Row(sigma)) CreateRandomText(s_.TextSize, sigma, c.Text);
     Patterns(c, m, sigma);
+  }
+  // Advances the generator over everything cell (m, sigma) of the fixed
+  // pass would draw, without drawing it: the cell is left out.
+  void SkipCell(TRunCase& c, int32_t m, int32_t sigma) {
+    const TTextRow* row = Row(sigma);
+    const uint64_t patterns = c.Patterns.empty() ? 1 : c.Patterns.size();
+    const uint64_t text = row ? 0 : static_cast<uint64_t>(std::max(s_.TextSize, 0));
+    // A cut pattern costs one draw (its position) where the text holds it,
+    // else it is drawn at random like the others, a draw per character.
+    const bool cut =
+        patterns_ == TPatternSource::Text && (row != nullptr || text >= static_cast<uint64_t>(m));
+    const uint64_t per_iteration =
+        patterns * (cut ? 1 : static_cast<uint64_t>(m)) + (!row && s_.CreateText == 0 ? text : 0);
+    uint64_t draws = per_iteration * static_cast<uint64_t>(std::max(s_.Iterations, 0));
+    if (!row && s_.CreateText == 1) draws += text;
+    if (!row && s_.CreateText == 2 && !row_text_) {
+      row_state_ = RandomGenerator().State();
+      row_text_ = true;
+      row_text_skipped_ = true;
+      draws += text;
+    }
+    RandomGenerator().Jump(draws);
   }
   // The generator state to give ExtraIteration for the current cell.
   uint32_t CellTextState() const { return cell_state_; }
@@ -171,6 +201,7 @@ class TCaseSource {
   std::span<const TTextRow> texts_;
   int32_t text_row_ = 0;  // the row whose real text c holds
   bool row_text_ = false;
+  bool row_text_skipped_ = false;  // the row's text was drawn in a skipped cell
   uint32_t row_state_ = 0;
   uint32_t cell_state_ = 0;
 };
@@ -230,6 +261,8 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
   info.CheckHits = check;
   for (const TTextRow& row : setup.Texts)
     info.Rows.push_back({row.Name, row.Sigma, static_cast<int64_t>(row.Bytes.size())});
+  info.PartIndex = setup.Part.Index;
+  info.PartCount = setup.Part.Count;
   for (IRunSink* sink : sinks) sink->Begin(info);
   const double counter_cost = CounterReadCost();
   bool counter_warned = false;
@@ -362,6 +395,10 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
   for (int32_t sigma = 2; sigma <= s.MaxSigma; ++sigma) {
     source.StartRow(c, sigma);
     for (int32_t m = 1; m <= s.MaxM; ++m) {
+      if (!setup.Part.Contains(m, sigma, s.MaxM)) {
+        source.SkipCell(c, m, sigma);
+        continue;
+      }
       if (!host.MeasureCell(m, sigma)) continue;
       ++cells;
       source.StartCell(c, sigma);

@@ -114,4 +114,19 @@ void CreateRandomText(int32_t len, int32_t sigma, std::string& s) {
   CreateRandomText(len, sigma, s, RandomGenerator());
 }
 
+void TRandom::Jump(uint64_t steps) {
+  // (a, c) maps a state x to a * x + c; squaring the map doubles its steps.
+  uint32_t a = kMultiplier, c = 1;
+  uint32_t total_a = 1, total_c = 0;
+  for (; steps > 0; steps >>= 1) {
+    if (steps & 1) {
+      total_a *= a;
+      total_c = total_c * a + c;
+    }
+    c = c * a + c;
+    a = a * a;
+  }
+  state_ = state_ * total_a + total_c;
+}
+
 }  // namespace mb

@@ -24,6 +24,11 @@ class TRandom {
     return static_cast<uint32_t>((static_cast<uint64_t>(state_) * n) >> 32);
   }
 
+  // Advances the state by `steps` draws at once, in O(log steps)
+  // multiplications: the state after k steps is a^k * s + c * (a^k - 1) / (a - 1),
+  // composed from the jumps of the powers of two in k.
+  void Jump(uint64_t steps);
+
   // Fills s[0 .. len) with draws below sigma plus base (mod 256), in text order;
   // the result and the final state equal those of len single draws.
   void Fill(char* s, int64_t len, uint32_t sigma, uint32_t base);

@@ -47,6 +47,21 @@ struct TRowLabel {
   int64_t Bytes = 0;
 };
 
+// Part Index of Count of a grid: the cells whose index in run order,
+// (sigma - 2) * MaxM + (m - 1), leaves the remainder Index when divided by
+// Count. Cells in turn spread the cheap and the costly ones (short and long
+// patterns, small and large alphabets) evenly over the parts. A part draws
+// for each of its cells exactly the texts and patterns the whole run draws
+// there: the generator jumps over the cells of the other parts.
+struct TGridPart {
+  int32_t Index = 0;
+  int32_t Count = 1;
+  bool Contains(int32_t m, int32_t sigma, int32_t maxM) const {
+    const int64_t cell = static_cast<int64_t>(sigma - 2) * maxM + (m - 1);
+    return Count <= 1 || cell % Count == Index;
+  }
+};
+
 // What the sinks learn when a run starts.
 struct TRunInfo {
   TSearchKind Kind = kSimpleKind;
@@ -56,6 +71,8 @@ struct TRunInfo {
   bool CheckHits = false;
   // Empty for the random texts; else one label per row, for row key 2 + index.
   std::vector<TRowLabel> Rows;
+  // A part of the grid (see TGridPart); Count 1 for the whole grid.
+  int32_t PartIndex = 0, PartCount = 1;
 };
 
 // One or more iterations of one cell, as measured.

@@ -208,6 +208,8 @@ struct TJsonResultWriter::TImpl {
     c["max_iterations"] = o.MaxIterations;
     c["budget_seconds"] = Finite(o.BudgetSeconds);
     c["measure_memory"] = o.MeasureMemory;
+    if (info.PartCount > 1)
+      c["part"] = std::to_string(info.PartIndex) + "/" + std::to_string(info.PartCount);
     if (!info.Rows.empty()) {
       // A run over real texts: row key 2 + i of the grid is texts[i].
       TJson texts = TJson::array();
