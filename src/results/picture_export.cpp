@@ -207,14 +207,29 @@ std::string SaveMapPicture(const TModel& model, int32_t kind, std::span<const TC
                            const std::string& path, const TOutcomeGrid* ties,
                            std::span<const char* const> legend, std::span<const std::string> rows) {
   EnsureGuiApplication();
+  // Rows of real texts are few: tall enough for their labels.
+  TModel tall;
+  if (!rows.empty()) {
+    tall = model;
+    const auto raise = [](auto& state) {
+      state.CellHeight = std::max(state.CellHeight, kTextRowHeight);
+    };
+    if (kind == kMultiKind)
+      raise(tall.Multi);
+    else if (kind == kApproxKind)
+      raise(tall.Approx);
+    else
+      raise(tall.Simple);
+  }
+  const TModel& shown = rows.empty() ? model : tall;
   TCanvas map;
-  const TMapGeometry g = InitMainImage(map, model, kind);
-  UpdateMainImage(map, model, kind, colors);
-  const bool tied = ties != nullptr && PaintTiedCells(map, model, kind, colors, *ties) > 0;
+  const TMapGeometry g = InitMainImage(map, shown, kind);
+  UpdateMainImage(map, shown, kind, colors);
+  const bool tied = ties != nullptr && PaintTiedCells(map, shown, kind, colors, *ties) > 0;
   TCanvas picture = ComposeSaveImage(map, g, rows);
   if (tied) DrawTiesNote(picture);
   if (!legend.empty())
-    VisitKind(model, kind, [&](const auto& state) {
+    VisitKind(shown, kind, [&](const auto& state) {
       picture = AddMapLegend(picture, colors, legend, state.Enabled);
     });
   return SavePicture(picture, path);

@@ -79,7 +79,9 @@ std::string SavePicture(const TCanvas& picture, const std::string& path);
 // with outcomes that tie no cell, the picture is the plain one. With legend
 // names, the algorithms enabled in the kind get a legend beside the picture
 // (AddMapLegend). Returns "" or the message.
-// With rows, the rows are real texts labelled as GenerateSaveImage says.
+// With rows, the rows are real texts labelled as GenerateSaveImage says,
+// each at least kTextRowHeight pixels tall.
+inline constexpr int32_t kTextRowHeight = 16;
 std::string SaveMapPicture(const TModel& model, int32_t kind, std::span<const TColor> colors,
                            const std::string& path, const TOutcomeGrid* ties = nullptr,
                            std::span<const char* const> legend = {},

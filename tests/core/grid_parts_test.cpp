@@ -90,7 +90,7 @@ void ExpectPartsMakeTheWhole(const TSettings& s, TPatternSource patterns,
     TCalls joined;
     for (int32_t k = 0; k < n; ++k)
       for (auto& [cell, calls] : Calls<Kind>(s, patterns, texts, {k, n})) {
-        EXPECT_TRUE(TGridPart{k, n}.Contains(cell.first, cell.second, s.MaxM)) << what;
+        EXPECT_TRUE((TGridPart{k, n}.Contains(cell.first, cell.second, s.MaxM))) << what;
         EXPECT_TRUE(joined.emplace(cell, calls).second) << what << ": two parts measured a cell";
       }
     EXPECT_TRUE(joined == whole) << what << ", " << n << " parts";
