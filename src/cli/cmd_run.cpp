@@ -163,6 +163,7 @@ int RunCommand(int argc, char** argv) {
   std::vector<std::string> text_files;
   bool corpus = false, max_sigma_given = false, patterns_given = false;
   TGridPart part;
+  bool part_given = false;
   for (std::string opt = args.NextOption(); !opt.empty(); opt = args.NextOption()) {
     if (opt == "--help") {
       std::fputs(kRunHelp, stdout);
@@ -231,6 +232,7 @@ int RunCommand(int argc, char** argv) {
       part.Count = static_cast<int32_t>(ParseInt(opt, value.substr(slash + 1), 1, 100000));
       part.Index = static_cast<int32_t>(ParseInt(opt, value.substr(0, slash), 0, part.Count - 1));
       given.emplace_back("part", value);
+      part_given = true;
     } else if (opt == "--warmup") {
       options.Warmup = static_cast<int32_t>(ParseInt(opt, args.Value(opt), 0, 1000));
       given.emplace_back("warmup", std::to_string(options.Warmup));
@@ -303,7 +305,7 @@ int RunCommand(int argc, char** argv) {
     Prepare(model.Simple, settings, common.Disabled);
   InitGlobalArrays(model, kind->Kind);
 
-  if (part.Count > 1) {
+  if (part_given) {
     if (!common.Seed)
       throw TUsageError("run: --part needs --seed: every part must draw the whole run's texts");
     if (options.UntilDecided)
@@ -326,7 +328,7 @@ int RunCommand(int argc, char** argv) {
   std::vector<std::string> row_names;
   for (const TTextRow& row : texts) row_names.push_back(row.Name);
   if (!texts.empty()) host.TextRows(row_names);
-  if (part.Count > 1) {
+  if (part_given) {
     host.NoDefaultSave();
     int64_t cells = 0;
     for (int32_t sigma = 2; sigma <= settings.MaxSigma; ++sigma)

@@ -1,0 +1,110 @@
+// matchbench-cli run --part K/N and merge end to end.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli_harness.h"
+
+namespace mb {
+namespace {
+
+namespace fs = std::filesystem;
+
+using test::Result;
+
+class CliParts : public test::CliTest {
+ protected:
+  const std::vector<std::string> grid_ = {
+      "run",          "approx", "--max-m", "5",  "--max-sigma",   "4", "--text-size", "2000",
+      "--iterations", "2",      "--seed",  "42", "--create-text", "2"};
+
+  Result RunGrid(std::vector<std::string> extra) const {
+    std::vector<std::string> args = grid_;
+    args.insert(args.end(), extra.begin(), extra.end());
+    return Run(args);
+  }
+
+  // Every line's m, sigma and hits (the first two and the last column).
+  static std::vector<std::string> HitColumns(const std::string& csv) {
+    std::vector<std::string> lines;
+    std::istringstream in(csv);
+    for (std::string line; std::getline(in, line);) {
+      const std::size_t second = line.find(',', line.find(',') + 1);
+      lines.push_back(line.substr(0, second) + "|" + line.substr(line.rfind(',') + 1));
+    }
+    return lines;
+  }
+};
+
+TEST_F(CliParts, PartsMergedEqualTheWholeRun) {
+  ASSERT_EQ(RunGrid({"--csv", Path("whole.csv"), "--out", Path("whole.dpl")}).status, 0);
+  const auto whole = HitColumns(Slurp(Path("whole.csv")));
+  ASSERT_EQ(whole.size(), 1u + 5 * 3);
+  for (const int n : {1, 3, 7}) {
+    std::vector<std::string> merge = {"merge"};
+    for (int k = 0; k < n; ++k) {
+      const std::string json = Path("p" + std::to_string(k) + ".json");
+      const Result r =
+          RunGrid({"--part", std::to_string(k) + "/" + std::to_string(n), "--json", json});
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err.find("Saved"), std::string::npos) << "a part saves no automatic file";
+      merge.push_back(json);
+    }
+    merge.insert(merge.end(), {"--csv", Path("merged.csv"), "--out", Path("merged.dpl")});
+    const Result r = Run(merge);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(HitColumns(Slurp(Path("merged.csv"))), whole) << n << " parts";
+    for (const auto& p : fs::directory_iterator(dir_))
+      if (p.path().extension() == ".json") fs::remove(p.path());
+  }
+  EXPECT_FALSE(fs::exists(Path("Daten")));
+}
+
+TEST_F(CliParts, MergeRefusesPartsThatDoNotMakeOneGrid) {
+  const auto part = [&](const std::string& name, std::vector<std::string> extra) {
+    extra.insert(extra.end(), {"--json", Path(name)});
+    const Result r = RunGrid(extra);
+    ASSERT_EQ(r.status, 0) << name << r.err;
+  };
+  part("a0.json", {"--part", "0/2"});
+  part("a1.json", {"--part", "1/2"});
+  part("seed.json", {"--part", "1/2", "--seed", "43"});
+  part("three.json", {"--part", "1/3"});
+  part("order.json", {"--part", "1/2", "--order", "rotate"});
+  part("whole.json", {});
+  struct Case {
+    std::vector<std::string> parts;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"a0.json", "seed.json"}, "the seeds differ: 42, 43"},
+      {{"a0.json", "three.json"}, "numbers of parts differ"},
+      {{"a0.json", "order.json"}, "the orders differ"},
+      {{"a0.json", "a0.json"}, "both measured m 1, sigma 2"},
+      {{"a0.json"}, "measured by no part"},
+      {{"whole.json"}, "not a part of a grid"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"merge"};
+    for (const std::string& p : c.parts) args.push_back(Path(p));
+    args.insert(args.end(), {"--csv", Path("m.csv")});
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(Path("m.csv")));
+  }
+  const Result r = Run({"merge", Path("a0.json"), "--partial", "--csv", Path("m.csv")});
+  EXPECT_EQ(r.status, 0) << r.err;
+
+  // A part needs the seed; adaptive repetition cannot be cut into parts.
+  EXPECT_EQ(Run({"run", "exact", "--part", "0/2", "--csv", Path("x.csv")}).status, 2);
+  EXPECT_EQ(RunGrid({"--part", "0/2", "--until-decided", "--csv", Path("x.csv")}).status, 2);
+  EXPECT_EQ(RunGrid({"--part", "2/2", "--csv", Path("x.csv")}).status, 2);
+}
+
+}  // namespace
+}  // namespace mb
