@@ -61,14 +61,16 @@ case $kind in
   exact | multi | approx) ;;
   *) die "kind must be exact, multi or approx, not '$kind'" ;;
 esac
-[[ $parts =~ ^[0-9]+$ ]] && [ "$parts" -ge 1 ] && [ "$parts" -le 100000 ] ||
-  die "the number of parts must be a whole number from 1 on, not '$parts'"
+if ! [[ $parts =~ ^[0-9]{1,6}$ ]] || [ "$((10#$parts))" -lt 1 ]; then
+  die "the number of parts must be a whole number 1..999999, not '$parts'"
+fi
 parts=$((10#$parts))
 if [ -z "$seed" ]; then
   seed=$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')
 fi
-[[ $seed =~ ^[0-9]{1,10}$ ]] && [ "$((10#$seed))" -le 4294967295 ] ||
+if ! [[ $seed =~ ^[0-9]{1,10}$ ]] || [ "$((10#$seed))" -gt 4294967295 ]; then
   die "the seed must be a whole number 0..4294967295, not '$seed'"
+fi
 seed=$((10#$seed))
 
 # Options that the part and merge jobs set themselves, or that would have

@@ -56,12 +56,12 @@ array_id=
 merge_id=
 
 stop_daemon() { # NAME PIDFILE
-  local name=$1 pidfile=$2 pid i
+  local name=$1 pidfile=$2 pid
   [ -s "$pidfile" ] || return 0
   pid=$(tr -dc '0-9' <"$pidfile")
   [ -n "$pid" ] && [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$name" ] || return 0
   kill "$pid" 2>/dev/null || return 0
-  for i in $(seq 50); do
+  for _ in $(seq 50); do
     [ -d "/proc/$pid" ] || return 0
     sleep 0.2
   done
@@ -210,7 +210,9 @@ for _ in $(seq $((wait_seconds * 2))); do
   sleep 0.5
 done
 [ -n "$done_waiting" ] || fail "jobs still queued after $wait_seconds s"
-[ -s "$out/grid.csv" ] && [ -s "$out/grid.dpl" ] || fail "the jobs ended without a merged grid"
+if ! [ -s "$out/grid.csv" ] || ! [ -s "$out/grid.dpl" ]; then
+  fail "the jobs ended without a merged grid"
+fi
 echo "Parts measured and merged in $(seconds_since "$submitted") s"
 array_id=
 merge_id=
