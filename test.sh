@@ -29,7 +29,7 @@ echo "== Fuzz targets (libFuzzer with address + undefined), ${fuzz_seconds:=60} 
 # taken from the target itself, so that a failure is reported here, with what
 # the target said and where the input was left, before the script stops.
 if command -v clang++ >/dev/null; then
-  fuzz_targets=(result_file_fuzz detail_file_fuzz json_result_fuzz exact_differential_fuzz
+  fuzz_targets=(result_file_fuzz detail_file_fuzz json_result_fuzz checkpoint_fuzz exact_differential_fuzz
                 multi_differential_fuzz approx_differential_fuzz)
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DMATCHBENCH_FUZZ=ON -DMATCHBENCH_TESTS=OFF -DMATCHBENCH_BENCHMARKS=OFF

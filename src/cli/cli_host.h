@@ -43,6 +43,9 @@ class TCliHost : public IRunHost {
   void NoDefaultSave() { save_default_ = false; }
   // The number of cells the run measures, for the progress line.
   void CellsToMeasure(int64_t cells) { cells_total_ = cells; }
+  // The first `cells` cells come from a checkpoint: the time left is
+  // estimated from the cells measured after them.
+  void ReplayedCells(int64_t cells) { replayed_ = cells; }
 
   bool Interrupted() const;
   bool Finished() const { return finished_; }
@@ -61,6 +64,9 @@ class TCliHost : public IRunHost {
   bool progress_;
   bool progress_shown_ = false;
   int64_t cells_done_ = 0;
+  int64_t replayed_ = 0;
+  int64_t start_tick_ = 0;    // when the run began
+  int64_t measure_tick_ = 0;  // when the first measured cell began
   int64_t cells_total_;
   int32_t only_m_ = 0;
   int32_t only_sigma_ = 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <sstream>
 
 #include "algorithms/catalogues.h"
@@ -16,8 +18,10 @@
 #include "core/random.h"
 #include "core/runs.h"
 #include "core/usage_probe.h"
+#include "platform/clock.h"
 #include "platform/machine.h"
 #include "results/atomic_file.h"
+#include "results/checkpoint_file.h"
 #include "results/json_results.h"
 #include "results/picture_export.h"
 #include "results/sample_file.h"
@@ -111,6 +115,13 @@ const char* const kRunHelp =
     "                       and patterns of the whole run with the same --seed,\n"
     "                       which a part therefore needs. Results go only where\n"
     "                       --json, --csv and --out say (no automatic name)\n"
+    "\n"
+    "long runs:\n"
+    "  --checkpoint FILE    append every finished cell to FILE (a new file),\n"
+    "                       flushed to the disk at least once a second\n"
+    "  --resume FILE        continue the run that FILE checkpoints after its last\n"
+    "                       complete cell; give the same options as that run\n"
+    "                       (--seed may be left out); the file goes on growing\n"
     "  --corpus             every file of the corpus folder as a row (made by\n"
     "                       scripts/corpus.sh; $MATCHBENCH_CORPUS, ./corpus or\n"
     "                       the corpus folder of the source tree)\n";
@@ -164,6 +175,7 @@ int RunCommand(int argc, char** argv) {
   bool corpus = false, max_sigma_given = false, patterns_given = false;
   TGridPart part;
   bool part_given = false;
+  std::string checkpoint_path, resume_path;
   for (std::string opt = args.NextOption(); !opt.empty(); opt = args.NextOption()) {
     if (opt == "--help") {
       std::fputs(kRunHelp, stdout);
@@ -224,6 +236,10 @@ int RunCommand(int argc, char** argv) {
       text_files.push_back(args.Value(opt));
     } else if (opt == "--corpus") {
       corpus = true;
+    } else if (opt == "--checkpoint") {
+      checkpoint_path = args.Value(opt);
+    } else if (opt == "--resume") {
+      resume_path = args.Value(opt);
     } else if (opt == "--part") {
       const std::string value = args.Value(opt);
       const std::size_t slash = value.find('/');
@@ -295,6 +311,27 @@ int RunCommand(int argc, char** argv) {
   }
   settings.Count = common.Count.value_or(settings.Count);
   settings.ErrorQuote = common.ErrorQuote.value_or(settings.ErrorQuote);
+
+  // A checkpointed run records its seed, drawn from the clock when none is
+  // given; a resumed run takes it from the checkpoint.
+  TCheckpoint resumed;
+  if (!checkpoint_path.empty() && !resume_path.empty())
+    throw TUsageError("run: --checkpoint starts a checkpoint, --resume continues one; not both");
+  if (!resume_path.empty()) {
+    const std::string error = ReadCheckpoint(resume_path, resumed);
+    if (!error.empty()) throw TUsageError("run: --resume: " + error);
+    if (!common.Seed)
+      for (const auto& [key, value] : resumed.Header)
+        if (key == "seed")
+          common.Seed = static_cast<uint32_t>(ParseInt("seed", value, 0, UINT32_MAX));
+  }
+  if (!checkpoint_path.empty()) {
+    std::error_code exists_error;
+    if (std::filesystem::exists(checkpoint_path, exists_error))
+      throw TUsageError("run: the checkpoint " + checkpoint_path +
+                        " exists; continue its run with --resume " + checkpoint_path);
+    if (!common.Seed) common.Seed = static_cast<uint32_t>(PerformanceCounter());
+  }
   SeedGenerator(common);
   model.SearchMode = kind->Kind;
   if (kind->Kind == kMultiKind)
@@ -323,6 +360,46 @@ int RunCommand(int argc, char** argv) {
     if (!error.empty()) throw TUsageError("run: --cpu " + std::to_string(cpu) + ": " + error);
   }
 
+  // What a resumed run must agree with: all that decides what is drawn and
+  // how it is measured.
+  std::unique_ptr<TCheckpointWriter> checkpoint_writer;
+  if (!checkpoint_path.empty() || !resume_path.empty()) {
+    TCheckpointHeader header = {{"kind", kind->Word},
+                                {"max_m", std::to_string(settings.MaxM)},
+                                {"max_sigma", std::to_string(settings.MaxSigma)},
+                                {"text_size", std::to_string(settings.TextSize)},
+                                {"iterations", std::to_string(settings.Iterations)},
+                                {"create_text", std::to_string(settings.CreateText)},
+                                {"count", std::to_string(settings.Count)},
+                                {"error_quote", std::to_string(settings.ErrorQuote)},
+                                {"seed", std::to_string(*common.Seed)},
+                                {"check_hits", check ? "true" : "false"},
+                                {"realtime", real_time ? "true" : "false"}};
+    std::string disabled;
+    for (const int i : common.Disabled) {
+      if (!disabled.empty()) disabled += ',';
+      disabled += std::to_string(i);
+    }
+    header.emplace_back("disabled", disabled);
+    for (const auto& [key, value] : given)
+      if (key != "cpu" && key != "budget_seconds") header.emplace_back(key, value);
+    if (cell_m != 0)
+      header.emplace_back("cell", std::to_string(cell_m) + " " + std::to_string(cell_sigma));
+    std::string text_list;
+    for (const TTextRow& row : texts)
+      text_list += row.Name + " " + std::to_string(row.Bytes.size()) + ";";
+    header.emplace_back("texts", text_list);
+    if (resume_path.empty()) {
+      checkpoint_writer = std::make_unique<TCheckpointWriter>(checkpoint_path, header);
+    } else {
+      const std::string difference = HeaderDifference(resumed.Header, header);
+      if (!difference.empty())
+        throw TUsageError("run: --resume: this command line is not the checkpointed run's (" +
+                          difference + ")");
+      checkpoint_writer = std::make_unique<TCheckpointWriter>(resume_path, resumed);
+    }
+  }
+
   TCliHost host(model, kind->Kind, real_time, check, out);
   if (cell_m != 0) host.OnlyCell(cell_m, cell_sigma);
   std::vector<std::string> row_names;
@@ -340,6 +417,13 @@ int RunCommand(int argc, char** argv) {
   setup.Options = options;
   setup.Texts = texts;
   setup.Part = part;
+  if (checkpoint_writer) setup.Sinks.push_back(checkpoint_writer.get());
+  if (!resume_path.empty()) {
+    setup.Recorded = &resumed.Cells;
+    host.ReplayedCells(static_cast<int64_t>(resumed.Cells.size()));
+    std::fprintf(stderr, "Resuming after %zu recorded cells%s\n", resumed.Cells.size(),
+                 resumed.Torn ? " (a torn last record dropped)" : "");
+  }
   setup.Statistics = &statistics;
   setup.Sinks.push_back(&statistics);
   std::unique_ptr<TSampleFileWriter> sample_writer;
@@ -370,6 +454,10 @@ int RunCommand(int argc, char** argv) {
   else
     RunSimpleBenchmark(model, host, setup);
   if (probe) probe->Summary();
+  if (checkpoint_writer && !checkpoint_writer->Error().empty()) {
+    std::fprintf(stderr, "%s\n", checkpoint_writer->Error().c_str());
+    return 1;
+  }
   if (sample_writer && !sample_writer->Error().empty()) {
     std::fprintf(stderr, "%s\n", sample_writer->Error().c_str());
     return 1;

@@ -34,6 +34,11 @@ std::string RunSettingsProblem(TSearchKind kind, const TSettings& s, int32_t gri
   return "";
 }
 
+std::string RecordedCellProblem(int32_t m, int32_t sigma, const char* what) {
+  return "Checkpoint does not fit this run at m " + std::to_string(m) + ", sigma " +
+         std::to_string(sigma) + ": " + what;
+}
+
 }  // namespace mb
 
 namespace mb {

@@ -58,7 +58,16 @@ struct TRunSetup {
   // The part of the grid to measure; the other cells keep zero times, are
   // not reported, and their draws are jumped over.
   TGridPart Part;
+  // A resumed run: these cells are taken as recorded (their draws jumped
+  // over, their rows reported to the sinks as if just measured) instead of
+  // being measured again.
+  const TRecordedCells* Recorded = nullptr;
 };
+
+// "Checkpoint does not fit this run at m %d, sigma %d: ..." when a recorded
+// cell cannot be taken (another number of rows or algorithms, or the
+// generator's state after it differs: other settings or another seed).
+std::string RecordedCellProblem(int32_t m, int32_t sigma, const char* what);
 
 // "Trefferpr\u00fcfung ohne Treffer in X von Y Zellen": cells whose every reference list was empty.
 std::string EmptyCheckLine(int64_t emptyCells, int64_t checkedCells);
@@ -151,12 +160,15 @@ class TCaseSource {
         patterns * (cut ? 1 : static_cast<uint64_t>(m)) + (!row && s_.CreateText == 0 ? text : 0);
     uint64_t draws = per_iteration * static_cast<uint64_t>(std::max(s_.Iterations, 0));
     if (!row && s_.CreateText == 1) draws += text;
+    const uint32_t before = RandomGenerator().State();
     if (!row && s_.CreateText == 2 && !row_text_) {
-      row_state_ = RandomGenerator().State();
+      row_state_ = before;
       row_text_ = true;
       row_text_skipped_ = true;
       draws += text;
     }
+    // As StartCell would have left it, for the cell's extra iterations.
+    cell_state_ = s_.CreateText == 2 ? row_state_ : before;
     RandomGenerator().Jump(draws);
   }
   // The generator state to give ExtraIteration for the current cell.
@@ -263,6 +275,7 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
     info.Rows.push_back({row.Name, row.Sigma, static_cast<int64_t>(row.Bytes.size())});
   info.PartIndex = setup.Part.Index;
   info.PartCount = setup.Part.Count;
+  info.Recorded = setup.Recorded;
   for (IRunSink* sink : sinks) sink->Begin(info);
   const double counter_cost = CounterReadCost();
   bool counter_warned = false;
@@ -401,21 +414,46 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
       }
       if (!host.MeasureCell(m, sigma)) continue;
       ++cells;
-      source.StartCell(c, sigma);
-      for (int32_t it = 0; it < s.Iterations; ++it) {
-        source.Iteration(c, m, sigma);
-        if (it == 0) warm_up();
-        hit_counts[static_cast<std::size_t>(it)] =
-            measure_iteration(m, sigma, static_cast<std::size_t>(it), times[it]);
+      const TRecordedCell* recorded = nullptr;
+      if (setup.Recorded != nullptr)
+        if (const auto it = setup.Recorded->find({m, sigma}); it != setup.Recorded->end())
+          recorded = &it->second;
+      if (recorded != nullptr) {
+        // Taken from the checkpoint: the generator goes where measuring the
+        // cell would have left it, and must arrive where it did then.
+        source.SkipCell(c, m, sigma);
+        const char* mismatch = nullptr;
+        if (recorded->Times.size() != times.size() * N || recorded->Hits.size() != times.size())
+          mismatch = "another number of iterations or algorithms";
+        else if (RandomGenerator().State() != recorded->StateAfter)
+          mismatch = "other texts (another seed or other settings)";
+        if (mismatch != nullptr) {
+          host.Warning(RecordedCellProblem(m, sigma, mismatch));
+          end(false);
+          running = false;
+          return;
+        }
+        for (std::size_t it = 0; it < times.size(); ++it) {
+          for (std::size_t i = 0; i < N; ++i) times[it][i] = recorded->Times[it * N + i];
+          hit_counts[it] = recorded->Hits[it];
+        }
+      } else {
+        source.StartCell(c, sigma);
+        for (int32_t it = 0; it < s.Iterations; ++it) {
+          source.Iteration(c, m, sigma);
+          if (it == 0) warm_up();
+          hit_counts[static_cast<std::size_t>(it)] =
+              measure_iteration(m, sigma, static_cast<std::size_t>(it), times[it]);
+        }
       }
 
       TTimeRow<Kind>& cell = state.Statistics(m, sigma);
       for (std::size_t i = 0; i < N; ++i)
         cell[i] = state.Enabled[i] ? KindAverageTime<Kind>(times, static_cast<int>(i)) : 0;
       const int best = KindBestAlgorithm<Kind>(cell, state.Enabled);
-      if (setup.Probe) setup.Probe->CellDone(m, sigma);
+      if (setup.Probe && !recorded) setup.Probe->CellDone(m, sigma);
       report(m, sigma, 0, times[0].data(), times.size(), hit_counts.data(), best);
-      if (o.MeasureMemory) measure_memory(m, sigma);
+      if (o.MeasureMemory && !recorded) measure_memory(m, sigma);
       if (o.UntilDecided && statistics->Cell(m, sigma) &&
           statistics->Cell(m, sigma)->Verdict.Verdict == TVerdict::Tie) {
         TPending p{m, sigma, source.CellTextState(), s.Iterations, {}};

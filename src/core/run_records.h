@@ -5,8 +5,10 @@
 // all of it: sinks run between cells.
 
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/kinds.h"
@@ -62,6 +64,16 @@ struct TGridPart {
   }
 };
 
+// A cell measured before (a checkpoint of an interrupted run): its rows of
+// times as the batch had them, the hits per row, and the generator's state
+// after the cell, against which a resumed run checks its own.
+struct TRecordedCell {
+  std::vector<int64_t> Times;  // Iterations rows of N nanoseconds
+  std::vector<int64_t> Hits;   // per row
+  uint32_t StateAfter = 0;
+};
+using TRecordedCells = std::map<std::pair<int32_t, int32_t>, TRecordedCell>;
+
 // What the sinks learn when a run starts.
 struct TRunInfo {
   TSearchKind Kind = kSimpleKind;
@@ -73,6 +85,8 @@ struct TRunInfo {
   std::vector<TRowLabel> Rows;
   // A part of the grid (see TGridPart); Count 1 for the whole grid.
   int32_t PartIndex = 0, PartCount = 1;
+  // Cells taken from a checkpoint rather than measured (a resumed run).
+  const TRecordedCells* Recorded = nullptr;
 };
 
 // One or more iterations of one cell, as measured.

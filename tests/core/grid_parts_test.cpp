@@ -130,5 +130,88 @@ TEST(GridParts, PartsDrawExactlyTheWholeRunsTextsAndPatterns) {
     ExpectPartsMakeTheWhole<TMultiKind>(s, source, texts, "multi over real texts");
 }
 
+// The fixed pass's batches of a run, with the generator's state after each.
+struct BatchRecorder : IRunSink {
+  void Batch(const TCellBatch& b) override {
+    if (b.FirstIteration != 0) return;
+    order.push_back({b.M, b.Sigma});
+    TRecordedCell& cell = cells[{b.M, b.Sigma}];
+    cell.Times.assign(b.Times.begin(), b.Times.end());
+    cell.Hits.assign(b.Hits.begin(), b.Hits.end());
+    cell.StateAfter = RandomGenerator().State();
+  }
+  std::vector<std::pair<int32_t, int32_t>> order;
+  TRecordedCells cells;
+};
+
+TEST(GridParts, AResumedRunTakesItsRecordedCellsAndMeasuresTheRestAsTheWholeRunDid) {
+  TSettings s;
+  s.MaxM = 4;
+  s.MaxSigma = 4;
+  s.Iterations = 2;
+  s.TextSize = 50;
+  s.Count = 2;
+  const auto run = [&](const TRecordedCells* recorded, BatchRecorder& batches, ScriptedHost& host) {
+    TKindState<TMultiKind> state;
+    state.Settings = s;
+    state.Statistics.Resize(s.MaxM, s.MaxSigma);
+    CellTagger tagger;
+    TRunSetup setup;
+    setup.Probe = &tagger;
+    setup.Sinks = {&batches};
+    setup.Recorded = recorded;
+    bool running = false;
+    RandomGenerator().Seed(5);
+    RunBenchmark<TMultiKind>(
+        state, running, Names<TMultiKind>(), host,
+        [&](const TRunCase& c, int, THitList<TMultiKind>*) {
+          tagger.last = c.Text;
+          for (const std::string& p : c.Patterns) tagger.last += "|" + p;
+          return true;
+        },
+        setup);
+    return tagger.calls;
+  };
+  for (int32_t mode = 0; mode <= 2; ++mode) {
+    s.CreateText = mode;
+    BatchRecorder whole_batches;
+    ScriptedHost whole_host;
+    const TCalls whole = run(nullptr, whole_batches, whole_host);
+    for (const std::size_t done : {std::size_t{1}, std::size_t{6}}) {
+      TRecordedCells recorded;
+      for (std::size_t i = 0; i < done; ++i)
+        recorded[whole_batches.order[i]] = whole_batches.cells[whole_batches.order[i]];
+      BatchRecorder batches;
+      ScriptedHost host;
+      const TCalls calls = run(&recorded, batches, host);
+      EXPECT_TRUE(host.warnings.empty()) << mode;
+      EXPECT_EQ(batches.order, whole_batches.order) << mode;
+      for (const auto& [cell, expected] : whole) {
+        const auto it = calls.find(cell);
+        if (recorded.count(cell) > 0) {
+          EXPECT_TRUE(it == calls.end()) << "a recorded cell was measured again";
+          EXPECT_EQ(batches.cells[cell].Times, recorded[cell].Times);
+        } else {
+          EXPECT_TRUE(it != calls.end() && it->second == expected)
+              << "mode " << mode << ", " << done << " done, m " << cell.first;
+        }
+      }
+      for (const auto& [cell, record] : whole_batches.cells)
+        EXPECT_EQ(batches.cells[cell].StateAfter, record.StateAfter);
+    }
+    // A checkpoint of other texts is noticed at its first cell.
+    TRecordedCells wrong;
+    wrong[whole_batches.order[0]] = whole_batches.cells[whole_batches.order[0]];
+    wrong.begin()->second.StateAfter ^= 1;
+    BatchRecorder batches;
+    ScriptedHost host;
+    run(&wrong, batches, host);
+    ASSERT_EQ(host.warnings.size(), 1u);
+    EXPECT_NE(host.warnings[0].find("Checkpoint does not fit"), std::string::npos);
+    EXPECT_TRUE(batches.order.empty());
+    EXPECT_TRUE(host.log.empty());
+  }
+}
+
 }  // namespace
 }  // namespace mb
