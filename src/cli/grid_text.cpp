@@ -63,30 +63,34 @@ void WriteGridCsv(std::ostream& out, const TModel& model, int kind, const TOutco
   out << (rows.empty() ? "m,sigma" : "text,m,sigma");
   for (const char* name : info.Names) out << ',' << CsvField(name);
   out << ",best,verdict,tied_with,hits\n";
-  ForEachCell(model, kind,
-              [&](int32_t m, int32_t sigma, const std::vector<int64_t>& times, int best, bool) {
-                const std::size_t row = static_cast<std::size_t>(sigma - 2);
-                if (row < rows.size())
-                  out << CsvField(rows[row].Text) << ',' << m << ',' << rows[row].Sigma;
-                else
-                  out << m << ',' << sigma;
-                for (int64_t t : times) out << ',' << t;
-                out << ',' << CsvField(info.Names[static_cast<std::size_t>(best)]);
-                const TCellOutcome* o = outcomes ? outcomes->Get(m, sigma) : nullptr;
-                out << ',' << VerdictName(o ? o->Verdict : TVerdict::Undetermined) << ',';
-                std::string tied;
-                if (o)
-                  for (int a : o->TiedWith)
-                    if (a >= 0 && static_cast<std::size_t>(a) < info.Names.size())
-                      tied += (tied.empty() ? "" : ";") + std::string(info.Names[a]);
-                out << CsvField(tied) << ',';
-                if (o && o->HitsPerCall) {
-                  char number[64];
-                  std::snprintf(number, sizeof number, "%.6g", *o->HitsPerCall);
-                  out << number;
-                }
-                out << '\n';
-              });
+  ForEachCell(
+      model, kind,
+      [&](int32_t m, int32_t sigma, const std::vector<int64_t>& times, int best, bool measured) {
+        const std::size_t row = static_cast<std::size_t>(sigma - 2);
+        if (row < rows.size())
+          out << CsvField(rows[row].Text) << ',' << m << ',' << rows[row].Sigma;
+        else
+          out << m << ',' << sigma;
+        for (int64_t t : times) out << ',' << t;
+        // A cell not measured (another part's, or left out) has no best.
+        out << ',' << (measured ? CsvField(info.Names[static_cast<std::size_t>(best)]) : "");
+        const TCellOutcome* o = outcomes ? outcomes->Get(m, sigma) : nullptr;
+        out << ',' << VerdictName(o ? o->Verdict : TVerdict::Undetermined) << ',';
+        std::string tied;
+        if (o)
+          for (int a : o->TiedWith)
+            if (a >= 0 && static_cast<std::size_t>(a) < info.Names.size()) {
+              if (!tied.empty()) tied += ';';
+              tied += info.Names[a];
+            }
+        out << CsvField(tied) << ',';
+        if (o && o->HitsPerCall) {
+          char number[64];
+          std::snprintf(number, sizeof number, "%.6g", *o->HitsPerCall);
+          out << number;
+        }
+        out << '\n';
+      });
 }
 
 void WriteGridMap(std::ostream& out, const TModel& model, int kind, const TOutcomeGrid* outcomes,

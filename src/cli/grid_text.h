@@ -12,7 +12,8 @@
 namespace mb::cli {
 
 // One line per cell (sigma 2..MaxSigma, m 1..MaxM): m, sigma, the time of
-// every algorithm in nanoseconds, the best algorithm's name, then the cell's
+// every algorithm in nanoseconds, the best algorithm's name (empty for a cell
+// not measured), then the cell's
 // verdict ("decided", "tie", "equal"; "undetermined" where outcomes has none),
 // the algorithms tied with the best (";"-separated) and the mean hits per call
 // (empty without hit checking). With rows (a run over real texts), each line

@@ -400,7 +400,9 @@ TEST_F(MainWindow, EveryPageSavesItsOwnKindAndTheScalePosition) {
       plant(model_.Simple);
     form_->TBScala()->setValue(c.scale);
 
-    const std::string path = Path("k" + std::to_string(c.kind) + ".dpl");
+    std::string name = "k";
+    name += std::to_string(c.kind);
+    const std::string path = Path(name + ".dpl");
     next_file_ = path;
     QTest::mouseClick(p.Save, Qt::LeftButton);
     ASSERT_TRUE(messages_.empty()) << messages_[0];
@@ -411,8 +413,12 @@ TEST_F(MainWindow, EveryPageSavesItsOwnKindAndTheScalePosition) {
     EXPECT_EQ(file.Settings, s);
     EXPECT_EQ(s.MaxM, 3);
     EXPECT_EQ(s.TextSize, TextSizeOfItem(1));
-    if (c.kind == kMultiKind) EXPECT_EQ(file.Settings.Count, 77);
-    if (c.kind == kApproxKind) EXPECT_EQ(file.Settings.ErrorQuote, 12);
+    if (c.kind == kMultiKind) {
+      EXPECT_EQ(file.Settings.Count, 77);
+    }
+    if (c.kind == kApproxKind) {
+      EXPECT_EQ(file.Settings.ErrorQuote, 12);
+    }
     EXPECT_EQ(file.RunTime, 4242 + c.kind);
     EXPECT_EQ(file.ScalePosition, c.scale);
     // Cell (2, 3) is the second of row sigma = 3 of a grid three cells wide.
