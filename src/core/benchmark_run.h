@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/case_source.h"
 #include "core/cell_statistics.h"
 #include "core/model.h"
 #include "core/run_case.h"
@@ -69,6 +70,23 @@ struct TRunSetup {
 // generator's state after it differs: other settings or another seed).
 std::string RecordedCellProblem(int32_t m, int32_t sigma, const char* what);
 
+// Copies the recorded cell (m, sigma) into the rows of times and hits, once
+// the generator has jumped over its draws; "" or why it does not fit.
+template <class Kind>
+std::string TakeRecordedCell(const TRecordedCell& recorded, int32_t m, int32_t sigma,
+                             TIterationTimes<Kind>& times, std::vector<int64_t>& hits) {
+  constexpr std::size_t N = Kind::N;
+  if (recorded.Times.size() != times.size() * N || recorded.Hits.size() != times.size())
+    return RecordedCellProblem(m, sigma, "another number of iterations or algorithms");
+  if (RandomGenerator().State() != recorded.StateAfter)
+    return RecordedCellProblem(m, sigma, "other texts (another seed or other settings)");
+  for (std::size_t it = 0; it < times.size(); ++it) {
+    for (std::size_t i = 0; i < N; ++i) times[it][i] = recorded.Times[it * N + i];
+    hits[it] = recorded.Hits[it];
+  }
+  return "";
+}
+
 // "Trefferpr\u00fcfung ohne Treffer in X von Y Zellen": cells whose every reference list was empty.
 std::string EmptyCheckLine(int64_t emptyCells, int64_t checkedCells);
 // "Verdicts: D decided, E equal, T tie (of N cells)".
@@ -98,125 +116,6 @@ inline int64_t MeanOf(int64_t sum, int64_t rows) {
   return static_cast<int64_t>(
       std::nearbyintl(static_cast<long double>(sum) / static_cast<long double>(rows)));
 }
-
-// Makes the texts and patterns of the iterations, as the create-text mode and
-// the pattern source say. The generator's state before each cell's (mode 1)
-// or row's (mode 2) text is remembered so that later iterations of the cell
-// can search the same text again. With real texts, a row's text is its
-// file's and only the patterns change.
-template <class Kind>
-class TCaseSource {
- public:
-  TCaseSource(const TSettings& s, TPatternSource patterns, std::span<const TTextRow> texts)
-      : s_(s), patterns_(patterns), texts_(texts) {}
-
-  // The row's real text, or nullptr for random texts.
-  const TTextRow* Row(int32_t sigma) const {
-    const std::size_t i = static_cast<std::size_t>(sigma - 2);
-    return i < texts_.size() ? &texts_[i] : nullptr;
-  }
-  // The alphabet size the row's text and patterns are made over.
-  int32_t AlphabetSize(int32_t sigma) const {
-    const TTextRow* row = Row(sigma);
-    return row ? row->Sigma : sigma;
-  }
-
-  void StartRow(TRunCase& c, int32_t sigma) {
-    row_text_ = false;
-    row_text_skipped_ = false;
-    UseRow(c, sigma);
-  }
-  // Before the first iteration of cell (m, sigma).
-  void StartCell(TRunCase& c, int32_t sigma) {
-    if (Row(sigma)) return;
-    if (s_.CreateText == 2 && !row_text_) {
-      row_state_ = RandomGenerator().State();
-      CreateRandomText(s_.TextSize, sigma, c.Text);
-    } else if (s_.CreateText == 2 && row_text_skipped_) {
-      TRandom again(row_state_);  // the row's text, drawn in a cell left out
-      CreateRandomText(s_.TextSize, sigma, c.Text, again);
-      row_text_skipped_ = false;
-    }
-    row_text_ = true;
-    cell_state_ = s_.CreateText == 2 ? row_state_ : RandomGenerator().State();
-    if (s_.CreateText == 1) CreateRandomText(s_.TextSize, sigma, c.Text);
-  }
-  // Text (mode 0) and patterns of one iteration of the fixed pass.
-  void Iteration(TRunCase& c, int32_t m, int32_t sigma) {
-    if (s_.CreateText == 0 && !Row(sigma)) CreateRandomText(s_.TextSize, sigma, c.Text);
-    Patterns(c, m, sigma);
-  }
-  // Advances the generator over everything cell (m, sigma) of the fixed
-  // pass would draw, without drawing it: the cell is left out.
-  void SkipCell(TRunCase& c, int32_t m, int32_t sigma) {
-    const TTextRow* row = Row(sigma);
-    const uint64_t patterns = c.Patterns.empty() ? 1 : c.Patterns.size();
-    const uint64_t text = row ? 0 : static_cast<uint64_t>(std::max(s_.TextSize, 0));
-    // A cut pattern costs one draw (its position) where the text holds it,
-    // else it is drawn at random like the others, a draw per character.
-    const bool cut =
-        patterns_ == TPatternSource::Text && (row != nullptr || text >= static_cast<uint64_t>(m));
-    const uint64_t per_iteration =
-        patterns * (cut ? 1 : static_cast<uint64_t>(m)) + (!row && s_.CreateText == 0 ? text : 0);
-    uint64_t draws = per_iteration * static_cast<uint64_t>(std::max(s_.Iterations, 0));
-    if (!row && s_.CreateText == 1) draws += text;
-    const uint32_t before = RandomGenerator().State();
-    if (!row && s_.CreateText == 2 && !row_text_) {
-      row_state_ = before;
-      row_text_ = true;
-      row_text_skipped_ = true;
-      draws += text;
-    }
-    // As StartCell would have left it, for the cell's extra iterations.
-    cell_state_ = s_.CreateText == 2 ? row_state_ : before;
-    RandomGenerator().Jump(draws);
-  }
-  // The generator state to give ExtraIteration for the current cell.
-  uint32_t CellTextState() const { return cell_state_; }
-  // One more iteration of a cell after the grid: a new text in mode 0, the
-  // cell's (or row's) text made again from its state otherwise, the row's
-  // real text again; new patterns.
-  void ExtraIteration(TRunCase& c, int32_t m, int32_t sigma, uint32_t textState) {
-    if (Row(sigma)) {
-      UseRow(c, sigma);
-    } else if (s_.CreateText == 0) {
-      CreateRandomText(s_.TextSize, sigma, c.Text);
-    } else if (s_.CreateText == 1 || s_.CreateText == 2) {
-      TRandom again(textState);
-      CreateRandomText(s_.TextSize, sigma, c.Text, again);
-    }
-    Patterns(c, m, sigma);
-  }
-
- private:
-  void UseRow(TRunCase& c, int32_t sigma) {
-    const TTextRow* row = Row(sigma);
-    if (row == nullptr || sigma == text_row_) return;
-    c.Text = row->Bytes;
-    text_row_ = sigma;
-  }
-  void Patterns(TRunCase& c, int32_t m, int32_t sigma) {
-    const TTextRow* row = Row(sigma);
-    if (patterns_ == TPatternSource::Text) {
-      CutPatternsFromText(c, m, AlphabetSize(sigma));
-    } else if (row == nullptr) {
-      TRunPolicy<Kind>::DrawPatterns(c, m, sigma);
-    } else if (c.Patterns.empty()) {
-      DrawOverAlphabet(*row, m, c.Pattern, RandomGenerator());
-    } else {
-      for (std::string& p : c.Patterns) DrawOverAlphabet(*row, m, p, RandomGenerator());
-    }
-  }
-
-  const TSettings& s_;
-  TPatternSource patterns_;
-  std::span<const TTextRow> texts_;
-  int32_t text_row_ = 0;  // the row whose real text c holds
-  bool row_text_ = false;
-  bool row_text_skipped_ = false;  // the row's text was drawn in a skipped cell
-  uint32_t row_state_ = 0;
-  uint32_t cell_state_ = 0;
-};
 
 }  // namespace run_detail
 
@@ -422,20 +321,12 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
         // Taken from the checkpoint: the generator goes where measuring the
         // cell would have left it, and must arrive where it did then.
         source.SkipCell(c, m, sigma);
-        const char* mismatch = nullptr;
-        if (recorded->Times.size() != times.size() * N || recorded->Hits.size() != times.size())
-          mismatch = "another number of iterations or algorithms";
-        else if (RandomGenerator().State() != recorded->StateAfter)
-          mismatch = "other texts (another seed or other settings)";
-        if (mismatch != nullptr) {
-          host.Warning(RecordedCellProblem(m, sigma, mismatch));
+        const std::string mismatch = TakeRecordedCell<Kind>(*recorded, m, sigma, times, hit_counts);
+        if (!mismatch.empty()) {
+          host.Warning(mismatch);
           end(false);
           running = false;
           return;
-        }
-        for (std::size_t it = 0; it < times.size(); ++it) {
-          for (std::size_t i = 0; i < N; ++i) times[it][i] = recorded->Times[it * N + i];
-          hit_counts[it] = recorded->Hits[it];
         }
       } else {
         source.StartCell(c, sigma);
