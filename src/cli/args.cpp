@@ -72,4 +72,17 @@ std::vector<int> ParseIndexList(const std::string& option, const std::string& te
   return indices;
 }
 
+std::size_t ParseWord(const std::string& option, const std::string& text,
+                      std::initializer_list<const char*> words) {
+  std::size_t index = 0;
+  std::string list;
+  for (const char* word : words) {
+    if (text == word) return index;
+    if (index > 0) list += index + 1 == words.size() ? " or " : ", ";
+    list += word;
+    ++index;
+  }
+  throw TUsageError(option + " takes " + list + ", not '" + text + "'");
+}
+
 }  // namespace mb::cli

@@ -3,6 +3,7 @@
 // numbers checked against their ranges, usage errors as exceptions.
 
 #include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,6 +35,11 @@ class TArgs {
 
 // Parses a decimal integer in [low, high]; throws TUsageError naming option.
 int64_t ParseInt(const std::string& option, const std::string& text, int64_t low, int64_t high);
+
+// The index of text among words; throws TUsageError "OPTION takes A or B,
+// not 'TEXT'" naming option and the words otherwise.
+std::size_t ParseWord(const std::string& option, const std::string& text,
+                      std::initializer_list<const char*> words);
 
 // Parses "10KB", "100KB", "1MB", "10MB", "50MB" or a byte count 1..52428800.
 int32_t ParseTextSize(const std::string& option, const std::string& text);

@@ -259,10 +259,8 @@ int DetailCommand(int argc, char** argv) {
       std::fputs(kDetailHelp, stdout);
       return 0;
     } else if (opt == "--patterns") {
-      const std::string mode = args.Value(opt);
-      if (mode != "random" && mode != "text")
-        throw TUsageError("--patterns takes random or text, not '" + mode + "'");
-      patterns = mode == "text" ? TPatternSource::Text : TPatternSource::Random;
+      patterns = ParseWord(opt, args.Value(opt), {"random", "text"}) == 1 ? TPatternSource::Text
+                                                                          : TPatternSource::Random;
       patterns_given = true;
     } else if (opt == "--text-file") {
       text_file = args.Value(opt);

@@ -147,6 +147,41 @@ std::string MemoryCsv(const TCellStatistics& statistics, const TCliKind& kind) {
   return out.str();
 }
 
+// What a checkpoint records of the run and a resumed run must agree with:
+// all that decides what is drawn and how it is measured.
+TCheckpointHeader RunHeader(const TCliKind& kind, const TSettings& settings,
+                            const TCommonOptions& common, bool check, bool realTime,
+                            const std::vector<std::pair<std::string, std::string>>& given,
+                            int32_t cellM, int32_t cellSigma, const std::vector<TTextRow>& texts) {
+  TCheckpointHeader header = {{"kind", kind.Word},
+                              {"max_m", std::to_string(settings.MaxM)},
+                              {"max_sigma", std::to_string(settings.MaxSigma)},
+                              {"text_size", std::to_string(settings.TextSize)},
+                              {"iterations", std::to_string(settings.Iterations)},
+                              {"create_text", std::to_string(settings.CreateText)},
+                              {"count", std::to_string(settings.Count)},
+                              {"error_quote", std::to_string(settings.ErrorQuote)},
+                              {"seed", std::to_string(common.Seed.value_or(0))},
+                              {"check_hits", check ? "true" : "false"},
+                              {"realtime", realTime ? "true" : "false"}};
+  std::string disabled;
+  for (const int i : common.Disabled) {
+    if (!disabled.empty()) disabled += ',';
+    disabled += std::to_string(i);
+  }
+  header.emplace_back("disabled", disabled);
+  // The command line's options but those a resumed run may change.
+  for (const auto& [key, value] : given)
+    if (key != "cpu" && key != "budget_seconds") header.emplace_back(key, value);
+  if (cellM != 0)
+    header.emplace_back("cell", std::to_string(cellM) + " " + std::to_string(cellSigma));
+  std::string text_list;
+  for (const TTextRow& row : texts)
+    text_list += row.Name + " " + std::to_string(row.Bytes.size()) + ";";
+  header.emplace_back("texts", text_list);
+  return header;
+}
+
 int WriteOrFail(const std::string& path, const std::string& text) {
   const std::string error = WriteFileAtomically(path, text);
   if (error.empty()) return 0;
@@ -227,9 +262,8 @@ int RunCommand(int argc, char** argv) {
                          std::to_string(static_cast<int64_t>(options.BudgetSeconds)));
     } else if (opt == "--patterns") {
       const std::string mode = args.Value(opt);
-      if (mode != "random" && mode != "text")
-        throw TUsageError("--patterns takes random or text, not '" + mode + "'");
-      options.Patterns = mode == "text" ? TPatternSource::Text : TPatternSource::Random;
+      options.Patterns = ParseWord(opt, mode, {"random", "text"}) == 1 ? TPatternSource::Text
+                                                                       : TPatternSource::Random;
       given.emplace_back("patterns", mode);
       patterns_given = true;
     } else if (opt == "--text-file") {
@@ -254,9 +288,9 @@ int RunCommand(int argc, char** argv) {
       given.emplace_back("warmup", std::to_string(options.Warmup));
     } else if (opt == "--order") {
       const std::string order = args.Value(opt);
-      if (order != "catalogue" && order != "rotate")
-        throw TUsageError("--order takes catalogue or rotate, not '" + order + "'");
-      options.Order = order == "rotate" ? TAlgorithmOrder::Rotate : TAlgorithmOrder::Catalogue;
+      options.Order = ParseWord(opt, order, {"catalogue", "rotate"}) == 1
+                          ? TAlgorithmOrder::Rotate
+                          : TAlgorithmOrder::Catalogue;
       given.emplace_back("order", order);
     } else if (opt == "--cpu") {
       cpu = static_cast<int>(ParseInt(opt, args.Value(opt), 0, 1023));
@@ -360,35 +394,10 @@ int RunCommand(int argc, char** argv) {
     if (!error.empty()) throw TUsageError("run: --cpu " + std::to_string(cpu) + ": " + error);
   }
 
-  // What a resumed run must agree with: all that decides what is drawn and
-  // how it is measured.
   std::unique_ptr<TCheckpointWriter> checkpoint_writer;
   if (!checkpoint_path.empty() || !resume_path.empty()) {
-    TCheckpointHeader header = {{"kind", kind->Word},
-                                {"max_m", std::to_string(settings.MaxM)},
-                                {"max_sigma", std::to_string(settings.MaxSigma)},
-                                {"text_size", std::to_string(settings.TextSize)},
-                                {"iterations", std::to_string(settings.Iterations)},
-                                {"create_text", std::to_string(settings.CreateText)},
-                                {"count", std::to_string(settings.Count)},
-                                {"error_quote", std::to_string(settings.ErrorQuote)},
-                                {"seed", std::to_string(*common.Seed)},
-                                {"check_hits", check ? "true" : "false"},
-                                {"realtime", real_time ? "true" : "false"}};
-    std::string disabled;
-    for (const int i : common.Disabled) {
-      if (!disabled.empty()) disabled += ',';
-      disabled += std::to_string(i);
-    }
-    header.emplace_back("disabled", disabled);
-    for (const auto& [key, value] : given)
-      if (key != "cpu" && key != "budget_seconds") header.emplace_back(key, value);
-    if (cell_m != 0)
-      header.emplace_back("cell", std::to_string(cell_m) + " " + std::to_string(cell_sigma));
-    std::string text_list;
-    for (const TTextRow& row : texts)
-      text_list += row.Name + " " + std::to_string(row.Bytes.size()) + ";";
-    header.emplace_back("texts", text_list);
+    const TCheckpointHeader header =
+        RunHeader(*kind, settings, common, check, real_time, given, cell_m, cell_sigma, texts);
     if (resume_path.empty()) {
       checkpoint_writer = std::make_unique<TCheckpointWriter>(checkpoint_path, header);
     } else {
