@@ -638,7 +638,7 @@ TEST_F(CliOutputs, ShowDrawsMapAndChartFromTheFile) {
 
 // The chart of a run's cell with --chart-scale auto: the slowest algorithm's
 // bar fills the 957 pixels up to the room of its time text, the others in
-// proportion, and the best algorithm's bar is the shortest.
+// proportion, and no bar is shorter than the best algorithm's.
 TEST_F(CliOutputs, ChartOfARunsCellScalesItsBarsToTheTimes) {
   const std::string dpl = Path("r.dpl");
   ASSERT_EQ(RunKind(kKinds[2], {"--out", dpl}).status, 0);
@@ -650,7 +650,8 @@ TEST_F(CliOutputs, ChartOfARunsCellScalesItsBarsToTheTimes) {
   int64_t longest = 0;
   for (std::size_t a = 0; a < grid.N; ++a) longest = std::max(longest, grid.Time(3, 2, a));
   ASSERT_GT(longest, 0);
-  int32_t shortest = INT32_MAX, shortestBar = -1;
+  std::vector<int32_t> edges;  // of the algorithms that ran
+  int32_t bestEdge = -1;
   for (std::size_t a = 0; a < grid.N; ++a) {
     const int64_t t = grid.Time(3, 2, a);
     if (t == 0) continue;
@@ -658,12 +659,11 @@ TEST_F(CliOutputs, ChartOfARunsCellScalesItsBarsToTheTimes) {
     while (edge < chart.Width && chart.Pixel(edge, BarRow(a)) != kBlack) ++edge;
     const double want = 957.0 * static_cast<double>(t) / static_cast<double>(longest);
     EXPECT_NEAR(edge + 1, want, 1.0) << a;
-    if (edge < shortest) {
-      shortest = edge;
-      shortestBar = static_cast<int32_t>(a);
-    }
+    edges.push_back(edge);
+    if (static_cast<int>(a) == grid.Best(3, 2)) bestEdge = edge;
   }
-  EXPECT_EQ(shortestBar, grid.Best(3, 2));
+  ASSERT_FALSE(edges.empty());
+  EXPECT_EQ(bestEdge, *std::min_element(edges.begin(), edges.end()));
 }
 
 // ---- --create-text and --no-check -------------------------------------------
