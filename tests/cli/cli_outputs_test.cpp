@@ -3,8 +3,9 @@
 // the grid they draw, the result file's default folder, the options that
 // change what a run records, and the exit status when a file cannot be written.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 #include <algorithm>
 #include <cstdint>
@@ -127,9 +128,6 @@ uint32_t Byte(const std::string& b, std::size_t at) {
 uint32_t Le32(const std::string& b, std::size_t at) {
   return Byte(b, at) | Byte(b, at + 1) << 8 | Byte(b, at + 2) << 16 | Byte(b, at + 3) << 24;
 }
-uint32_t Be32(const std::string& b, std::size_t at) {
-  return Byte(b, at) << 24 | Byte(b, at + 1) << 16 | Byte(b, at + 2) << 8 | Byte(b, at + 3);
-}
 
 // An uncompressed 24-bit BMP, bottom row first; an empty picture for anything else.
 TPicture ReadBmp(const std::string& b) {
@@ -152,88 +150,19 @@ TPicture ReadBmp(const std::string& b) {
   return p;
 }
 
-// zlib's uncompress, looked up at run time: the tests link no zlib of their own.
-using TUncompress = int (*)(unsigned char*, unsigned long*, const unsigned char*, unsigned long);
-TUncompress Uncompress() {
-  static void* const library = dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL);
-  TUncompress function = nullptr;
-  if (void* symbol = library ? dlsym(library, "uncompress") : nullptr)
-    std::memcpy(&function, &symbol, sizeof function);
-  return function;
-}
-
-int Paeth(int a, int b, int c) {
-  const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-  return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-}
-
-// A PNG of 8-bit RGB or RGBA without interlacing; an empty picture for
-// anything else.
+// A PNG as Qt's reader decodes it; an empty picture for anything else.
 TPicture ReadPng(const std::string& b) {
   TPicture p;
-  if (b.compare(0, 8, std::string("\x89PNG\r\n\x1a\n", 8)) != 0) return p;
-  std::string data;
-  uint32_t width = 0, height = 0, depth = 0, type = 0, interlace = 1;
-  for (std::size_t at = 8; at + 12 <= b.size();) {
-    const std::size_t length = Be32(b, at);
-    if (at + 12 + length > b.size()) return p;
-    const std::string tag = b.substr(at + 4, 4);
-    if (tag == "IHDR" && length >= 13) {
-      width = Be32(b, at + 8);
-      height = Be32(b, at + 12);
-      depth = Byte(b, at + 16);
-      type = Byte(b, at + 17);
-      interlace = Byte(b, at + 20);
-    } else if (tag == "IDAT") {
-      data += b.substr(at + 8, length);
-    }
-    at += 12 + length;
-  }
-  const TUncompress uncompress = Uncompress();
-  if (uncompress == nullptr || depth != 8 || (type != 2 && type != 6) || interlace != 0 ||
-      width == 0 || height == 0 || width > 100000 || height > 100000)
+  QImage image;
+  if (b.compare(0, 8, std::string("\x89PNG\r\n\x1a\n", 8)) != 0 ||
+      !image.loadFromData(reinterpret_cast<const uchar*>(b.data()), static_cast<int>(b.size()),
+                          "PNG"))
     return p;
-  const std::size_t channels = type == 6 ? 4 : 3, stride = channels * width;
-  std::vector<unsigned char> raw((stride + 1) * height);
-  unsigned long size = raw.size();
-  if (uncompress(raw.data(), &size, reinterpret_cast<const unsigned char*>(data.data()),
-                 data.size()) != 0 ||
-      size != raw.size())
-    return p;
-  std::vector<unsigned char> above(stride, 0), row(stride);
-  for (std::size_t y = 0; y < height; ++y) {
-    const unsigned char* in = &raw[y * (stride + 1)];
-    for (std::size_t i = 0; i < stride; ++i) {
-      const int a = i >= channels ? row[i - channels] : 0, up = above[i];
-      const int corner = i >= channels ? above[i - channels] : 0;
-      int predicted = 0;
-      switch (in[0]) {
-        case 0:
-          break;
-        case 1:
-          predicted = a;
-          break;
-        case 2:
-          predicted = up;
-          break;
-        case 3:
-          predicted = (a + up) / 2;
-          break;
-        case 4:
-          predicted = Paeth(a, up, corner);
-          break;
-        default:
-          return p;
-      }
-      row[i] = static_cast<unsigned char>(in[1 + i] + predicted);
-    }
-    for (std::size_t x = 0; x < width; ++x)
-      p.Rgb.push_back(uint32_t{row[x * channels]} << 16 | uint32_t{row[x * channels + 1]} << 8 |
-                      row[x * channels + 2]);
-    above = row;
-  }
-  p.Width = static_cast<int32_t>(width);
-  p.Height = static_cast<int32_t>(height);
+  image = image.convertToFormat(QImage::Format_RGB32);
+  p.Width = image.width();
+  p.Height = image.height();
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) p.Rgb.push_back(image.pixel(x, y) & 0xFFFFFFu);
   return p;
 }
 

@@ -47,7 +47,7 @@ TEST_F(CliParts, PartsMergedEqualTheWholeRun) {
   for (const int n : {1, 3, 7}) {
     std::vector<std::string> merge = {"merge"};
     for (int k = 0; k < n; ++k) {
-      const std::string json = Path("p" + std::to_string(k) + ".json");
+      const std::string json = Path(std::to_string(k) + ".json");
       const Result r =
           RunGrid({"--part", std::to_string(k) + "/" + std::to_string(n), "--json", json});
       ASSERT_EQ(r.status, 0) << r.err;
