@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,18 @@ class CliTest : public TempDirTest {
   // meets a run that is measuring, however slowly the process started.
   static void WaitUntilWritten(const std::string& path) {
     for (int i = 0; i < 6000 && Slurp(path).empty(); ++i) ::usleep(10000);
+  }
+
+  // m, sigma and hits (the first two and the last column) of every line of
+  // a grid CSV: what two runs of the same texts must agree on.
+  static std::vector<std::string> HitColumns(const std::string& csv) {
+    std::vector<std::string> lines;
+    std::istringstream in(csv);
+    for (std::string line; std::getline(in, line);) {
+      const std::size_t second = line.find(',', line.find(',') + 1);
+      lines.push_back(line.substr(0, second) + "|" + line.substr(line.rfind(',') + 1));
+    }
+    return lines;
   }
 
   Result Run(const std::vector<std::string>& args) const { return Wait(Start(args)); }

@@ -90,17 +90,6 @@ std::string Difference(const TPart& a, const TPart& b) {
   return "";
 }
 
-// Calls f with the (mutable) state of kind.
-template <class F>
-void WithState(TModel& model, int32_t kind, F&& f) {
-  if (kind == kMultiKind)
-    f(model.Multi);
-  else if (kind == kApproxKind)
-    f(model.Approx);
-  else
-    f(model.Simple);
-}
-
 // Whether the part measured cell (m, sigma): it has a time or a verdict there.
 bool Measured(const TPart& part, int32_t m, int32_t sigma) {
   if (part.Result.Outcomes.Get(m, sigma) != nullptr) return true;
@@ -182,7 +171,7 @@ int MergeCommand(int argc, char** argv) {
   const TSettings& s = first.Result.Settings;
   TModel merged;
   merged.SearchMode = kind;
-  WithState(merged, kind, [&](auto& state) { state.Settings = s; });
+  VisitKind(merged, kind, [&](auto& state) { state.Settings = s; });
   InitGlobalArrays(merged, kind);
   TOutcomeGrid outcomes;
   std::map<std::pair<int32_t, int32_t>, std::size_t> owner;
@@ -199,7 +188,7 @@ int MergeCommand(int argc, char** argv) {
           return 2;
         }
         owner[{m, sigma}] = p;
-        WithState(merged, kind, [&](auto& state) {
+        VisitKind(merged, kind, [&](auto& state) {
           VisitKind(parts[p].Model, kind, [&](const auto& from) {
             const auto& row = from.Statistics(m, sigma);
             auto& into = state.Statistics(m, sigma);
@@ -219,7 +208,7 @@ int MergeCommand(int argc, char** argv) {
                  static_cast<long long>(missing), first_missing.c_str(), first.Count);
     return 2;
   }
-  WithState(merged, kind, [&](auto& state) { state.RunTime = run_time; });
+  VisitKind(merged, kind, [&](auto& state) { state.RunTime = run_time; });
 
   if (!out.empty()) {
     if (!first.Result.Rows.empty())

@@ -70,6 +70,23 @@ struct TRunSetup {
 // generator's state after it differs: other settings or another seed).
 std::string RecordedCellProblem(int32_t m, int32_t sigma, const char* what);
 
+// What a run does at a cell: jumps over its draws (another part's cell),
+// leaves it (the host measures only some cells; nothing drawn), takes it
+// from a checkpoint, or measures it.
+enum class TCellStep { Jump, Leave, Replay, Measure };
+inline TCellStep PlanCell(const TRunSetup& setup, IRunHost& host, int32_t m, int32_t sigma,
+                          int32_t maxM, const TRecordedCell*& recorded) {
+  recorded = nullptr;
+  if (!setup.Part.Contains(m, sigma, maxM)) return TCellStep::Jump;
+  if (!host.MeasureCell(m, sigma)) return TCellStep::Leave;
+  if (setup.Recorded != nullptr)
+    if (const auto it = setup.Recorded->find({m, sigma}); it != setup.Recorded->end()) {
+      recorded = &it->second;
+      return TCellStep::Replay;
+    }
+  return TCellStep::Measure;
+}
+
 // Copies the recorded cell (m, sigma) into the rows of times and hits, once
 // the generator has jumped over its draws; "" or why it does not fit.
 template <class Kind>
@@ -259,6 +276,18 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
         }
   };
 
+  // The fixed pass of one cell: its text, then per iteration its patterns
+  // and one timed call of every enabled algorithm.
+  auto measure_cell = [&](int32_t m, int32_t sigma) {
+    source.StartCell(c, sigma);
+    for (int32_t it = 0; it < s.Iterations; ++it) {
+      source.Iteration(c, m, sigma);
+      if (it == 0) warm_up();
+      hit_counts[static_cast<std::size_t>(it)] =
+          measure_iteration(m, sigma, static_cast<std::size_t>(it), times[it]);
+    }
+  };
+
   auto measure_memory = [&](int32_t m, int32_t sigma) {
     std::array<int64_t, N> peak;
     peak.fill(-1);
@@ -307,17 +336,14 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
   for (int32_t sigma = 2; sigma <= s.MaxSigma; ++sigma) {
     source.StartRow(c, sigma);
     for (int32_t m = 1; m <= s.MaxM; ++m) {
-      if (!setup.Part.Contains(m, sigma, s.MaxM)) {
-        source.SkipCell(c, m, sigma);
-        continue;
-      }
-      if (!host.MeasureCell(m, sigma)) continue;
-      ++cells;
       const TRecordedCell* recorded = nullptr;
-      if (setup.Recorded != nullptr)
-        if (const auto it = setup.Recorded->find({m, sigma}); it != setup.Recorded->end())
-          recorded = &it->second;
-      if (recorded != nullptr) {
+      const TCellStep step = PlanCell(setup, host, m, sigma, s.MaxM, recorded);
+      if (step == TCellStep::Jump) source.SkipCell(c, m, sigma);
+      if (step == TCellStep::Jump || step == TCellStep::Leave) continue;
+      ++cells;
+      if (step == TCellStep::Measure) {
+        measure_cell(m, sigma);
+      } else {
         // Taken from the checkpoint: the generator goes where measuring the
         // cell would have left it, and must arrive where it did then.
         source.SkipCell(c, m, sigma);
@@ -327,14 +353,6 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
           end(false);
           running = false;
           return;
-        }
-      } else {
-        source.StartCell(c, sigma);
-        for (int32_t it = 0; it < s.Iterations; ++it) {
-          source.Iteration(c, m, sigma);
-          if (it == 0) warm_up();
-          hit_counts[static_cast<std::size_t>(it)] =
-              measure_iteration(m, sigma, static_cast<std::size_t>(it), times[it]);
         }
       }
 

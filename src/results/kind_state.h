@@ -3,15 +3,17 @@
 
 #include <cstdint>
 #include <span>
+#include <type_traits>
 
 #include "core/model.h"
 
 namespace mb {
 
-// Calls f with the state of kind 0, 1 or 2 and returns true; returns false
-// without calling f for any other number.
-template <class F>
-bool VisitKind(const TModel& model, int32_t kind, F&& f) {
+// Calls f with the state of kind 0, 1 or 2 (const where the model is) and
+// returns true; returns false without calling f for any other number.
+template <class Model, class F>
+requires std::is_same_v<std::remove_const_t<Model>, TModel>
+bool VisitKind(Model& model, int32_t kind, F&& f) {
   switch (kind) {
     case kSimpleKind:
       f(model.Simple);

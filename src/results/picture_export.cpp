@@ -211,15 +211,8 @@ std::string SaveMapPicture(const TModel& model, int32_t kind, std::span<const TC
   TModel tall;
   if (!rows.empty()) {
     tall = model;
-    const auto raise = [](auto& state) {
-      state.CellHeight = std::max(state.CellHeight, kTextRowHeight);
-    };
-    if (kind == kMultiKind)
-      raise(tall.Multi);
-    else if (kind == kApproxKind)
-      raise(tall.Approx);
-    else
-      raise(tall.Simple);
+    VisitKind(tall, kind,
+              [](auto& state) { state.CellHeight = std::max(state.CellHeight, kTextRowHeight); });
   }
   const TModel& shown = rows.empty() ? model : tall;
   TCanvas map;

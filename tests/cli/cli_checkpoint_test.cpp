@@ -35,16 +35,6 @@ class CliCheckpoint : public test::CliTest {
     for (std::string line; std::getline(in, line);) n += line.rfind("cell ", 0) == 0;
     return n;
   }
-  // m, sigma and hits of every CSV line.
-  static std::vector<std::string> HitColumns(const std::string& csv) {
-    std::vector<std::string> lines;
-    std::istringstream in(csv);
-    for (std::string line; std::getline(in, line);) {
-      const std::size_t second = line.find(',', line.find(',') + 1);
-      lines.push_back(line.substr(0, second) + "|" + line.substr(line.rfind(',') + 1));
-    }
-    return lines;
-  }
 };
 
 TEST_F(CliCheckpoint, AKilledRunResumedEqualsTheRunNeverKilled) {

@@ -27,17 +27,6 @@ class CliParts : public test::CliTest {
     args.insert(args.end(), extra.begin(), extra.end());
     return Run(args);
   }
-
-  // Every line's m, sigma and hits (the first two and the last column).
-  static std::vector<std::string> HitColumns(const std::string& csv) {
-    std::vector<std::string> lines;
-    std::istringstream in(csv);
-    for (std::string line; std::getline(in, line);) {
-      const std::size_t second = line.find(',', line.find(',') + 1);
-      lines.push_back(line.substr(0, second) + "|" + line.substr(line.rfind(',') + 1));
-    }
-    return lines;
-  }
 };
 
 TEST_F(CliParts, PartsMergedEqualTheWholeRun) {
