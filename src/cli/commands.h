@@ -5,12 +5,14 @@
 
 namespace mb::cli {
 
-int RunCommand(int argc, char** argv);     // matchbench-cli run KIND [options]
-int ShowCommand(int argc, char** argv);    // matchbench-cli show FILE.dpl [--csv]
-int SearchCommand(int argc, char** argv);  // matchbench-cli search KIND [options]
+int RunCommand(int argc, char** argv);      // matchbench-cli run KIND [options]
+int ShowCommand(int argc, char** argv);     // matchbench-cli show FILE.dpl [--csv]
+int SearchCommand(int argc, char** argv);   // matchbench-cli search KIND [options]
+int PluginsCommand(int argc, char** argv);  // matchbench-cli plugins [FILE.so...]
 
 extern const char* const kRunHelp;
 extern const char* const kShowHelp;
 extern const char* const kSearchHelp;
+extern const char* const kPluginsHelp;
 
 }  // namespace mb::cli

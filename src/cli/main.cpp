@@ -30,6 +30,7 @@ const char* const kHelp =
     "  compare A B    what changed between two result files: ratios B/A, rank\n"
     "                 tests, changed winners, a diff map\n"
     "  merge PART...  the parts of a grid (run --part K/N) joined into one result\n"
+    "  plugins [FILE] the library baselines, or what plug-in files declare\n"
     "\n"
     "'matchbench-cli COMMAND --help' describes the options of a command.\n";
 
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(command, "detail") == 0) return mb::cli::DetailCommand(argc, argv);
     if (std::strcmp(command, "compare") == 0) return mb::cli::CompareCommand(argc, argv);
     if (std::strcmp(command, "merge") == 0) return mb::cli::MergeCommand(argc, argv);
+    if (std::strcmp(command, "plugins") == 0) return mb::cli::PluginsCommand(argc, argv);
     throw mb::cli::TUsageError(std::string("unknown command '") + command + "'");
   } catch (const mb::cli::TUsageError& e) {
     std::fprintf(stderr, "matchbench-cli: %s\n(see matchbench-cli --help)\n", e.what());
