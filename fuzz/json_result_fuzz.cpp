@@ -8,6 +8,7 @@
 
 #include "algorithms/catalogues.h"
 #include "results/json_results.h"
+#include "results/kind_state.h"
 #include "results/result_file.h"
 
 namespace {
@@ -38,7 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       s.MaxSigma < mb::kMinSigma || s.MaxSigma > mb::kMaxSigmaLimit || s.TextSize < 1 ||
       s.Iterations < mb::kMinIterations || s.Iterations > mb::kMaxIterations)
     std::abort();
-  const int n = mb::kAlgorithmCount[static_cast<std::size_t>(result.Kind)];
+  // Plug-in entries follow the catalogue's; the model holds a time row for each.
+  const int n = mb::kAlgorithmCount[static_cast<std::size_t>(result.Kind)] +
+                static_cast<int>(result.Plugins.size());
+  if (result.Plugins.size() > mb::kMaxExtraEntries) std::abort();
+  bool extras_fit = true;
+  mb::VisitKind(model, result.Kind,
+                [&](const auto& state) { extras_fit = state.Extra.Names() == result.Plugins; });
+  if (!extras_fit) std::abort();
   for (int32_t m = 0; m <= mb::kMaxMLimit + 1; ++m)
     for (int32_t sigma = 0; sigma <= mb::kMaxSigmaLimit + 1; ++sigma) {
       const mb::TCellOutcome* o = result.Outcomes.Get(m, sigma);

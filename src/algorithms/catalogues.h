@@ -1,8 +1,10 @@
 #pragma once
 // The tables of the three catalogues, selected by search kind (0, 1, 2).
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "core/color.h"
 
@@ -17,5 +19,13 @@ struct TCatalogueTables {
 
 // The tables of kind; the exact catalogue's for any other value.
 TCatalogueTables CatalogueOf(int32_t kind);
+
+// The map colour of extra entry e (a plug-in, after the catalogue's): none of
+// the catalogues' colours, nor black or white; the palette repeats after its
+// twelfth colour.
+TColor ExtraEntryColor(std::size_t e);
+
+// The map colours of kind's catalogue followed by those of `extras` extra entries.
+std::vector<TColor> ColorsWithExtras(int32_t kind, std::size_t extras);
 
 }  // namespace mb

@@ -78,8 +78,17 @@ struct TLoadedRun {
   TSettings Settings;
   TComparedRun Run;
   std::vector<std::pair<std::string, std::string>> Context;
-  std::vector<std::string> Texts;  // a run over real texts: the text of each row
+  std::vector<std::string> Texts;    // a run over real texts: the text of each row
+  std::vector<std::string> Plugins;  // the run's plug-in entries, after the catalogue's
 };
+
+// The plug-ins of a run, for a message.
+std::string PluginsName(const TLoadedRun& r) {
+  if (r.Plugins.empty()) return "none";
+  std::string names;
+  for (const std::string& p : r.Plugins) names += (names.empty() ? "" : ", ") + p;
+  return names;
+}
 
 // "the random texts" or the texts of a run's rows, for a message.
 std::string TextsName(const TLoadedRun& r) {
@@ -103,15 +112,23 @@ void TakeGrid(const TModel& model, TLoadedRun& r) {
     TComparedRun& run = r.Run;
     run.MaxM = s.MaxM;
     run.MaxSigma = s.MaxSigma;
-    run.Algorithms = static_cast<int32_t>(state.Enabled.size());
+    // The catalogue's entries, then the plug-ins'.
+    const std::size_t catalogue = state.Enabled.size();
+    r.Plugins = state.Extra.Names();
+    run.Algorithms = static_cast<int32_t>(catalogue + r.Plugins.size());
     run.Means.assign(static_cast<std::size_t>(s.MaxM) * static_cast<std::size_t>(s.MaxSigma - 1) *
-                         state.Enabled.size(),
+                         static_cast<std::size_t>(run.Algorithms),
                      0);
     run.Enabled.assign(state.Enabled.begin(), state.Enabled.end());
+    run.Enabled.resize(static_cast<std::size_t>(run.Algorithms), true);
     for (int32_t m = 1; m <= s.MaxM; ++m)
-      for (int32_t sigma = 2; sigma <= s.MaxSigma; ++sigma)
-        for (int a = 0; a < run.Algorithms; ++a)
-          run.Means[run.MeanIndex(m, sigma, a)] = state.Statistics(m, sigma)[a];
+      for (int32_t sigma = 2; sigma <= s.MaxSigma; ++sigma) {
+        for (std::size_t a = 0; a < catalogue; ++a)
+          run.Means[run.MeanIndex(m, sigma, static_cast<int>(a))] = state.Statistics(m, sigma)[a];
+        for (std::size_t e = 0; e < r.Plugins.size(); ++e)
+          run.Means[run.MeanIndex(m, sigma, static_cast<int>(catalogue + e))] =
+              state.Extra.Times(m, sigma)[e];
+      }
   });
 }
 
@@ -127,7 +144,8 @@ std::string LoadRun(const std::string& path, TLoadedRun& r) {
     TJsonResult result;
     // The kind is known only once the file is read: room for the largest catalogue.
     TSampleGrid samples(kMaxMLimit, kMaxSigmaLimit,
-                        *std::max_element(kAlgorithmCount.begin(), kAlgorithmCount.end()));
+                        *std::max_element(kAlgorithmCount.begin(), kAlgorithmCount.end()) +
+                            static_cast<int32_t>(kMaxExtraEntries));
     const std::string error =
         ReadJsonResult(path, catalogues, model, result,
                        [&](const TJsonSample& s) { samples.Add(s.M, s.Sigma, s.Algorithm, s.Ns); });
@@ -247,13 +265,12 @@ std::string CsvField(const std::string& text) {
   return quoted + "\"";
 }
 
-std::string CsvText(const TRunComparison& c, const TCliKind& kind) {
+std::string CsvText(const TRunComparison& c, const std::vector<std::string>& names) {
   std::ostringstream out;
   out << "m,sigma,algorithm,time_a_ns,time_b_ns,ratio,significant\n";
   for (const TCellChange& x : c.CellChanges) {
-    out << x.M << ',' << x.Sigma << ','
-        << CsvField(kind.Names[static_cast<std::size_t>(x.Algorithm)]) << ',' << x.TimeA << ','
-        << x.TimeB << ',';
+    out << x.M << ',' << x.Sigma << ',' << CsvField(names[static_cast<std::size_t>(x.Algorithm)])
+        << ',' << x.TimeA << ',' << x.TimeB << ',';
     if (x.Ratio > 0) {
       char ratio[32];
       std::snprintf(ratio, sizeof ratio, "%.6g", x.Ratio);
@@ -324,6 +341,13 @@ int CompareCommand(int argc, char** argv) {
                  TextsName(a).c_str(), TextsName(b).c_str());
     return 2;
   }
+  // So do different plug-ins: their columns would not line up.
+  if (a.Plugins != b.Plugins) {
+    std::fprintf(stderr,
+                 "matchbench-cli: compare: the runs measured different plug-ins: A %s, B %s\n",
+                 PluginsName(a).c_str(), PluginsName(b).c_str());
+    return 2;
+  }
   if (const std::string difference = SettingsDifference(a, b); !difference.empty()) {
     if (!o.Force) {
       std::fprintf(stderr, "matchbench-cli: compare: %s (--force compares them anyway)\n",
@@ -334,17 +358,20 @@ int CompareCommand(int argc, char** argv) {
                  difference.c_str());
   }
   const TCliKind& kind = KindInfo(a.Kind);
-  if (o.Algorithm >= static_cast<int>(kind.Names.size()))
-    throw TUsageError("compare: --algorithm takes 0.." + std::to_string(kind.Names.size() - 1) +
-                      " for the " + kind.Word + " kind");
+  std::vector<std::string> names(kind.Names.begin(), kind.Names.end());
+  names.insert(names.end(), a.Plugins.begin(), a.Plugins.end());
+  if (o.Algorithm >= static_cast<int>(names.size()))
+    throw TUsageError("compare: --algorithm takes 0.." + std::to_string(names.size() - 1) +
+                      " for the " + kind.Word + " kind" +
+                      (a.Plugins.empty() ? "" : " and these plug-ins"));
 
   TCompareOptions options;
   options.Algorithm = o.Algorithm;
   if (o.SlowerPct) options.SlowerLimit = 1 + *o.SlowerPct / 100;
   const TRunComparison c = CompareRuns(a.Run, b.Run, options);
   auto name = [&](int alg) -> std::string {
-    return alg >= 0 && static_cast<std::size_t>(alg) < kind.Names.size()
-               ? kind.Names[static_cast<std::size_t>(alg)]
+    return alg >= 0 && static_cast<std::size_t>(alg) < names.size()
+               ? names[static_cast<std::size_t>(alg)]
                : "-";
   };
 
@@ -400,7 +427,7 @@ int CompareCommand(int argc, char** argv) {
 
   int status = tripped ? 1 : 0;
   if (!o.Csv.empty()) {
-    const std::string error = WriteFileAtomically(o.Csv, CsvText(c, kind));
+    const std::string error = WriteFileAtomically(o.Csv, CsvText(c, names));
     if (!error.empty()) {
       std::fprintf(stderr, "%s\n", error.c_str());
       status = 1;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <iostream>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "cli/common_options.h"
 #include "cli/detail_commands.h"
 #include "cli/kind_table.h"
+#include "cli/plugin_options.h"
 #include "core/detail_runs.h"
 #include "core/format.h"
 #include "core/random.h"
@@ -66,6 +68,13 @@ const char* const kDetailHelp =
     "                       random draws them over its bytes; the text's alphabet\n"
     "                       size is recorded as the fixed value (--const-value\n"
     "                       is ignored)\n"
+    "  --csv FILE           also write the medians as CSV: the point, then\n"
+    "                       tenths of a microsecond per algorithm and plug-in\n"
+    "                       (0 for no value)\n"
+    "  --plugin NAME|FILE   also measure a plug-in of the kind (a baseline's\n"
+    "                       short name or a shared library's path), after the\n"
+    "                       catalogue in every cycle; its medians go to --csv\n"
+    "                       (the detail file keeps the catalogue's only)\n"
     "\n"
     "multi only:\n"
     "  --count N            patterns per pattern set, 2..10000 (default 10)\n"
@@ -181,15 +190,22 @@ std::string CsvField(const std::string& text) {
   return quoted + "\"";
 }
 
+// With extras, their columns follow the catalogue's.
 template <class Kind>
-void WriteMediansCsv(std::ostream& out, const TDetailKindState<Kind>& state, const TCliKind& info) {
+void WriteMediansCsv(std::ostream& out, const TDetailKindState<Kind>& state, const TCliKind& info,
+                     const TDetailExtraSeries* extras = nullptr) {
   const TDetailSettings& s = state.Settings;
   out << (s.Modus == 0 ? "m" : "sigma");
   for (const char* name : info.Names) out << ',' << CsvField(name);
+  if (extras)
+    for (const IExternalEntry* entry : extras->Entries) out << ',' << CsvField(entry->Name());
   out << '\n';
   for (int32_t v = FirstDetailPoint(s.Modus); v <= s.VarValue; ++v) {
+    const std::size_t point = static_cast<std::size_t>(v);
     out << v;
-    for (int64_t t : state.Medians[static_cast<std::size_t>(v)]) out << ',' << t;
+    for (int64_t t : state.Medians[point]) out << ',' << t;
+    if (extras && point < extras->Medians.size())
+      for (int64_t t : extras->Medians[point]) out << ',' << t;
     out << '\n';
   }
 }
@@ -253,11 +269,16 @@ int DetailCommand(int argc, char** argv) {
   std::string out, chart;
   TPatternSource patterns = TPatternSource::Random;
   bool patterns_given = false, modus_given = false;
-  std::string text_file;
+  std::string text_file, csv;
+  std::vector<std::string> plugin_names;
   for (std::string opt = args.NextOption(); !opt.empty(); opt = args.NextOption()) {
     if (opt == "--help") {
       std::fputs(kDetailHelp, stdout);
       return 0;
+    } else if (opt == "--plugin") {
+      plugin_names.push_back(args.Value(opt));
+    } else if (opt == "--csv") {
+      csv = args.Value(opt);
     } else if (opt == "--patterns") {
       patterns = ParseWord(opt, args.Value(opt), {"random", "text"}) == 1 ? TPatternSource::Text
                                                                           : TPatternSource::Random;
@@ -283,6 +304,15 @@ int DetailCommand(int argc, char** argv) {
       throw TUsageError("detail: unknown option " + opt);
     }
   }
+
+  TLoadedPlugins plugins;
+  plugins.Load(plugin_names, static_cast<TSearchKind>(kind->Kind), "detail");
+  if (!plugins.Empty() && csv.empty())
+    throw TUsageError(
+        "detail: the detail file keeps the catalogue's entries only; --csv FILE takes the "
+        "plug-ins' medians");
+  TDetailExtraSeries extras;
+  extras.Entries = plugins.Entries();
 
   settings.TextSize = common.TextSize.value_or(settings.TextSize);
   TTextRow text;
@@ -317,7 +347,8 @@ int DetailCommand(int argc, char** argv) {
   if (out.empty()) out = DataFolder() + DetailFileName(kind->Kind, settings);
 
   TDetailCliHost host(details, kind->Kind, cycles);
-  RunDetailMeasurement(details, kind->Kind, host, patterns, text_file.empty() ? nullptr : &text);
+  RunDetailMeasurement(details, kind->Kind, host, patterns, text_file.empty() ? nullptr : &text,
+                       plugins.Empty() ? nullptr : &extras);
   const bool cancelled = interrupted != 0;
   if (host.Done() == 0) return cancelled ? 130 : 1;  // refused; the warning says why
 
@@ -327,6 +358,17 @@ int DetailCommand(int argc, char** argv) {
     return 1;
   }
   std::fprintf(stderr, "Saved %s\n", out.c_str());
+  if (!csv.empty()) {
+    std::ostringstream text_csv;
+    VisitDetailKind(details, kind->Kind, [&](const auto& state) {
+      WriteMediansCsv(text_csv, state, *kind, plugins.Empty() ? nullptr : &extras);
+    });
+    error = WriteFileAtomically(csv, text_csv.str());
+    if (!error.empty()) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+  }
   if (!chart.empty()) {
     error = SaveChart(details, kind->Kind, chart);
     if (!error.empty()) {

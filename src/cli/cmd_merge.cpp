@@ -87,6 +87,7 @@ std::string Difference(const TPart& a, const TPart& b) {
   for (const TRowLabel& row : a.Result.Rows) ta += row.Text + ";";
   for (const TRowLabel& row : b.Result.Rows) tb += row.Text + ";";
   if (ta != tb) return "the texts differ";
+  if (a.Result.Plugins != b.Result.Plugins) return "the plug-ins differ";
   return "";
 }
 
@@ -96,6 +97,8 @@ bool Measured(const TPart& part, int32_t m, int32_t sigma) {
   bool any = false;
   VisitKind(part.Model, part.Result.Kind, [&](const auto& state) {
     for (const int64_t t : state.Statistics(m, sigma)) any |= t > 0;
+    if (state.Extra.Count() > 0)
+      for (const int64_t t : state.Extra.Times(m, sigma)) any |= t > 0;
   });
   return any;
 }
@@ -173,6 +176,8 @@ int MergeCommand(int argc, char** argv) {
   merged.SearchMode = kind;
   VisitKind(merged, kind, [&](auto& state) { state.Settings = s; });
   InitGlobalArrays(merged, kind);
+  VisitKind(merged, kind,
+            [&](auto& state) { state.Extra.Reset(first.Result.Plugins, s.MaxM, s.MaxSigma); });
   TOutcomeGrid outcomes;
   std::map<std::pair<int32_t, int32_t>, std::size_t> owner;
   int64_t run_time = 0, missing = 0;
@@ -193,6 +198,10 @@ int MergeCommand(int argc, char** argv) {
             const auto& row = from.Statistics(m, sigma);
             auto& into = state.Statistics(m, sigma);
             for (std::size_t a = 0; a < into.size() && a < row.size(); ++a) into[a] = row[a];
+            if (from.Extra.Count() == state.Extra.Count() && from.Extra.Count() > 0) {
+              const auto extra = from.Extra.Times(m, sigma);
+              std::copy(extra.begin(), extra.end(), state.Extra.Times(m, sigma).begin());
+            }
           });
         });
         if (const TCellOutcome* o = parts[p].Result.Outcomes.Get(m, sigma))

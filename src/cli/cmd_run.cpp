@@ -13,6 +13,7 @@
 #include "cli/common_options.h"
 #include "cli/grid_text.h"
 #include "cli/kind_table.h"
+#include "cli/plugin_options.h"
 #include "cli/text_files.h"
 #include "core/cell_outcomes.h"
 #include "core/random.h"
@@ -124,7 +125,19 @@ const char* const kRunHelp =
     "                       (--seed may be left out); the file goes on growing\n"
     "  --corpus             every file of the corpus folder as a row (made by\n"
     "                       scripts/corpus.sh; $MATCHBENCH_CORPUS, ./corpus or\n"
-    "                       the corpus folder of the source tree)\n";
+    "                       the corpus folder of the source tree)\n"
+    "\n"
+    "plug-ins (see 'matchbench-cli plugins'):\n"
+    "  --plugin NAME|FILE   also measure a plug-in of the run's kind: a baseline\n"
+    "                       installed with the program by its short name\n"
+    "                       (memmem, std-bmh, std-search, hyperscan, tre) or a\n"
+    "                       shared library given as a path (./x.so). Measured\n"
+    "                       after the catalogue in every iteration, its hits\n"
+    "                       checked against the same reference; it must first\n"
+    "                       pass a self-check against the naive search. Its\n"
+    "                       times are extra columns of --csv and entries of\n"
+    "                       --json, and it can win cells of the maps; the .dpl\n"
+    "                       keeps the catalogue's entries only. Repeatable\n";
 
 namespace {
 
@@ -135,14 +148,14 @@ void Prepare(TKindState<Kind>& state, const TSettings& settings, const std::vect
 }
 
 // "m,sigma,algorithm,peak_bytes" for every measured cell and algorithm.
-std::string MemoryCsv(const TCellStatistics& statistics, const TCliKind& kind) {
+std::string MemoryCsv(const TCellStatistics& statistics, const std::vector<std::string>& names) {
   std::ostringstream out;
   out << "m,sigma,algorithm,peak_bytes\n";
   for (const auto& [m, sigma] : statistics.Order()) {
     const TCellStats& cell = *statistics.Cell(m, sigma);
-    for (std::size_t a = 0; a < cell.PeakBytes.size() && a < kind.Names.size(); ++a)
+    for (std::size_t a = 0; a < cell.PeakBytes.size() && a < names.size(); ++a)
       if (cell.PeakBytes[a] >= 0)
-        out << m << ',' << sigma << ",\"" << kind.Names[a] << "\"," << cell.PeakBytes[a] << '\n';
+        out << m << ',' << sigma << ",\"" << names[a] << "\"," << cell.PeakBytes[a] << '\n';
   }
   return out.str();
 }
@@ -211,6 +224,7 @@ int RunCommand(int argc, char** argv) {
   TGridPart part;
   bool part_given = false;
   std::string checkpoint_path, resume_path;
+  std::vector<std::string> plugin_names;
   for (std::string opt = args.NextOption(); !opt.empty(); opt = args.NextOption()) {
     if (opt == "--help") {
       std::fputs(kRunHelp, stdout);
@@ -297,10 +311,17 @@ int RunCommand(int argc, char** argv) {
       given.emplace_back("cpu", std::to_string(cpu));
     } else if (opt == "--diagnose") {
       diagnose = true;
+    } else if (opt == "--plugin") {
+      plugin_names.push_back(args.Value(opt));
     } else if (!ParseCommonOption(opt, args, *kind, common)) {
       throw TUsageError("run: unknown option " + opt);
     }
   }
+
+  // Plug-ins are loaded and checked before anything else is done.
+  TLoadedPlugins plugins;
+  plugins.Load(plugin_names, static_cast<TSearchKind>(kind->Kind), "run");
+  if (!plugins.Empty()) given.emplace_back("plugin", plugins.Given());
 
   if (cell_m != 0) {
     settings.MaxM = cell_m;
@@ -426,6 +447,7 @@ int RunCommand(int argc, char** argv) {
   setup.Options = options;
   setup.Texts = texts;
   setup.Part = part;
+  setup.Extras = plugins.Entries();
   if (checkpoint_writer) setup.Sinks.push_back(checkpoint_writer.get());
   if (!resume_path.empty()) {
     setup.Recorded = &resumed.Cells;
@@ -450,8 +472,9 @@ int RunCommand(int argc, char** argv) {
     setup.Sinks.push_back(json_writer.get());
   }
   std::unique_ptr<TUsageProbe> probe;
+  std::vector<std::string> names(kind->Names.begin(), kind->Names.end());
+  for (std::size_t e = 0; e < plugins.Size(); ++e) names.push_back(plugins[e].Name());
   if (diagnose) {
-    std::vector<std::string> names(kind->Names.begin(), kind->Names.end());
     probe = std::make_unique<TUsageProbe>(
         names, [&host](const std::string& line) { host.Diagnostic(line); });
     setup.Probe = probe.get();
@@ -476,7 +499,11 @@ int RunCommand(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", host.SaveError().c_str());
     return 1;
   }
-  if (!host.SavedPath().empty()) std::fprintf(stderr, "Saved %s\n", host.SavedPath().c_str());
+  if (!host.SavedPath().empty())
+    std::fprintf(stderr, "Saved %s%s\n", host.SavedPath().c_str(),
+                 plugins.Empty() ? ""
+                                 : " (the catalogue's entries only; the plug-ins' times are "
+                                   "in --csv and --json)");
   if (json_writer && !json_writer->Error().empty()) {
     std::fprintf(stderr, "%s\n", json_writer->Error().c_str());
     return 1;
@@ -490,12 +517,15 @@ int RunCommand(int argc, char** argv) {
     WriteGridCsv(text, model, kind->Kind, &outcomes, rows);
     if (WriteOrFail(csv, text.str()) != 0) return 1;
   }
-  if (!memory_csv.empty() && WriteOrFail(memory_csv, MemoryCsv(statistics, *kind)) != 0) return 1;
+  if (!memory_csv.empty() && WriteOrFail(memory_csv, MemoryCsv(statistics, names)) != 0) return 1;
   if (!map.empty()) {
-    const TCatalogueTables tables = CatalogueOf(kind->Kind);
-    const std::string error =
-        SaveMapPicture(model, kind->Kind, tables.Colors, map, ties ? &outcomes : nullptr,
-                       legend ? tables.Names : std::span<const char* const>{}, row_names);
+    const std::vector<TColor> colors = ColorsWithExtras(kind->Kind, plugins.Size());
+    std::vector<const char*> legend_names;
+    for (const std::string& name : names) legend_names.push_back(name.c_str());
+    const std::string error = SaveMapPicture(
+        model, kind->Kind, colors, map, ties ? &outcomes : nullptr,
+        legend ? std::span<const char* const>(legend_names) : std::span<const char* const>{},
+        row_names);
     if (!error.empty()) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;

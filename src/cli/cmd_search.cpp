@@ -14,13 +14,14 @@
 #include "cli/commands.h"
 #include "cli/common_options.h"
 #include "cli/kind_table.h"
+#include "cli/plugin_options.h"
 #include "platform/clock.h"
 #include "results/atomic_file.h"
 
 namespace mb::cli {
 
 const char* const kSearchHelp =
-    "usage: matchbench-cli search exact --algorithm I --text FILE --pattern FILE\n"
+    "usage: matchbench-cli search exact --algorithm I|--plugin NAME --text FILE --pattern FILE\n"
     "                                   [--repeat N]\n"
     "       matchbench-cli search multi --algorithm I --text FILE --pattern FILE\n"
     "                                   [--pattern FILE ...] [--sorted] [--repeat N]\n"
@@ -38,6 +39,10 @@ const char* const kSearchHelp =
     "\n"
     "options:\n"
     "  --algorithm I   catalogue index, 0..13 (exact), 0..8 (multi), 0..3 (approx)\n"
+    "  --plugin NAME   instead of --algorithm: a plug-in of the kind, a baseline's\n"
+    "                  short name or a shared library's path (./x.so), after\n"
+    "                  its self-check; exact and approx hits come sorted (approx:\n"
+    "                  --error is a percentage)\n"
     "  --text FILE     the text\n"
     "  --pattern FILE  the pattern (not empty)\n"
     "  --repeat N      also time N calls without a hit list, 1..1000000, and\n"
@@ -140,12 +145,15 @@ int SearchCommand(int argc, char** argv) {
   bool sorted = false;
   std::string text_path;
   std::vector<std::string> pattern_paths;
+  std::string plugin_name;
   for (std::string opt = args.NextOption(); !opt.empty(); opt = args.NextOption()) {
     if (opt == "--help") {
       std::fputs(kSearchHelp, stdout);
       return 0;
     } else if (opt == "--algorithm") {
       algorithm = ParseInt(opt, args.Value(opt), 0, static_cast<int64_t>(kind->Names.size()) - 1);
+    } else if (opt == "--plugin") {
+      plugin_name = args.Value(opt);
     } else if (opt == "--text") {
       text_path = args.Value(opt);
     } else if (opt == "--pattern") {
@@ -164,7 +172,16 @@ int SearchCommand(int argc, char** argv) {
       throw TUsageError("search: unknown option " + opt);
     }
   }
-  if (algorithm < 0) throw TUsageError("search: --algorithm is required");
+  if (algorithm >= 0 && !plugin_name.empty())
+    throw TUsageError("search: --algorithm or --plugin, not both");
+  if (algorithm < 0 && plugin_name.empty())
+    throw TUsageError("search: --algorithm or --plugin is required");
+  TLoadedPlugins plugins;
+  if (!plugin_name.empty()) {
+    if (bound_kind != kErrorsPercent)
+      throw TUsageError("search: a plug-in takes --error as a percentage (--bound-kind 1)");
+    plugins.Load({plugin_name}, static_cast<TSearchKind>(kind->Kind), "search");
+  }
   if (text_path.empty()) throw TUsageError("search: --text is required");
   if (pattern_paths.empty()) throw TUsageError("search: --pattern is required");
 
@@ -172,13 +189,32 @@ int SearchCommand(int argc, char** argv) {
   TPatternList patterns;
   for (const std::string& path : pattern_paths) patterns.push_back(ReadInput(path));
   const std::string& pattern = patterns.front();
-  const auto index = static_cast<uint8_t>(algorithm);
-  const char* name = kind->Names[index];
+  const auto index = static_cast<uint8_t>(std::max<int64_t>(algorithm, 0));
+  const char* name = plugins.Empty() ? kind->Names[index] : plugins[0].Name().c_str();
   for (const std::string& p : patterns)
     if (p.empty()) {
       std::fprintf(stderr, "%s: a pattern is empty\n", name);
       return 3;
     }
+  if (!plugins.Empty()) {
+    TRunCase c;
+    c.Text = text;
+    if (kind->Kind == kMultiKind)
+      c.Patterns = patterns;
+    else
+      c.Pattern = pattern;
+    c.ErrorQuote = static_cast<int32_t>(std::min<int64_t>(error, INT32_MAX));
+    IExternalEntry& entry = plugins[0];
+    if (kind->Kind == kMultiKind)
+      return SearchAndPrint<TTreffer>(name, pattern.size(), repeat, sorted,
+                                      [&](TMultiHitList* list) { return entry.Search(c, list); });
+    if (kind->Kind == kApproxKind)
+      return SearchAndPrint<TApproxTreffer>(
+          name, pattern.size(), repeat, false,
+          [&](TApproxHitList* list) { return entry.Search(c, list); });
+    return SearchAndPrint<int32_t>(name, pattern.size(), repeat, false,
+                                   [&](TPositionList* list) { return entry.Search(c, list); });
+  }
   if (kind->Kind == kMultiKind) {
     const TErrorSink errors = [](std::string_view message) {
       std::fprintf(stderr, "Fehler: %.*s\n", static_cast<int>(message.size()), message.data());

@@ -3,12 +3,22 @@
 #include <cstdio>
 
 #include "cli/kind_table.h"
+#include "results/kind_state.h"
 
 namespace mb::cli {
 
 namespace {
 
 constexpr char kSymbols[] = "0123456789ABCDEFGHIJ";
+// The map symbols of the extra entries (plug-ins), entry e after the catalogue's.
+constexpr char kExtraSymbols[] = "abcdefghijklmnopqrstuvwxyz";
+static_assert(sizeof kExtraSymbols - 1 >= kMaxExtraEntries);
+
+template <class Kind>
+char SymbolOf(int best) {
+  const std::size_t i = static_cast<std::size_t>(best);
+  return i < Kind::N ? kSymbols[i] : kExtraSymbols[i - Kind::N];
+}
 
 std::string CsvField(const std::string& text) {
   if (text.find_first_of(",\"\n") == std::string::npos) return text;
@@ -17,18 +27,35 @@ std::string CsvField(const std::string& text) {
   return quoted + "\"";
 }
 
-// Calls visit(m, sigma, times, best, measured) for every cell of the kind in file order.
+// Calls visit(m, sigma, times, best, measured, symbol) for every cell of the
+// kind in file order; times holds the catalogue's entries, then the extras'.
 template <class Kind, class Visit>
 void ForEachCell(const TKindState<Kind>& state, Visit&& visit) {
   const TSettings& s = state.Settings;
   for (int32_t sigma = 2; sigma <= s.MaxSigma; ++sigma)
     for (int32_t m = 1; m <= s.MaxM; ++m) {
       const TTimeRow<Kind>& row = state.Statistics(m, sigma);
+      std::vector<int64_t> times(row.begin(), row.end());
       bool measured = false;
       for (std::size_t i = 0; i < Kind::N; ++i) measured |= state.Enabled[i] && row[i] > 0;
-      visit(m, sigma, std::vector<int64_t>(row.begin(), row.end()),
-            KindBestAlgorithm<Kind>(row, state.Enabled), measured);
+      if (state.Extra.Count() > 0)
+        for (const int64_t t : state.Extra.Times(m, sigma)) {
+          times.push_back(t);
+          measured |= t > 0;
+        }
+      const int best = CellBest(state, m, sigma);
+      visit(m, sigma, times, best, measured, SymbolOf<Kind>(best));
     }
+}
+
+// The names of the kind's catalogue, then those of its extra entries.
+std::vector<std::string> EntryNames(const TModel& model, int kind) {
+  const TCliKind& info = KindInfo(kind);
+  std::vector<std::string> names(info.Names.begin(), info.Names.end());
+  VisitKind(model, kind, [&](const auto& state) {
+    names.insert(names.end(), state.Extra.Names().begin(), state.Extra.Names().end());
+  });
+  return names;
 }
 
 template <class Visit>
@@ -60,52 +87,60 @@ char VerdictMark(TVerdict v) {
 void WriteGridCsv(std::ostream& out, const TModel& model, int kind, const TOutcomeGrid* outcomes,
                   std::span<const TRowLabel> rows) {
   const TCliKind& info = KindInfo(kind);
+  const std::vector<std::string> names = EntryNames(model, kind);
+  const std::size_t catalogue = info.Names.size();
   out << (rows.empty() ? "m,sigma" : "text,m,sigma");
   for (const char* name : info.Names) out << ',' << CsvField(name);
-  out << ",best,verdict,tied_with,hits\n";
-  ForEachCell(
-      model, kind,
-      [&](int32_t m, int32_t sigma, const std::vector<int64_t>& times, int best, bool measured) {
-        const std::size_t row = static_cast<std::size_t>(sigma - 2);
-        if (row < rows.size())
-          out << CsvField(rows[row].Text) << ',' << m << ',' << rows[row].Sigma;
-        else
-          out << m << ',' << sigma;
-        for (int64_t t : times) out << ',' << t;
-        // A cell not measured (another part's, or left out) has no best.
-        out << ',' << (measured ? CsvField(info.Names[static_cast<std::size_t>(best)]) : "");
-        const TCellOutcome* o = outcomes ? outcomes->Get(m, sigma) : nullptr;
-        out << ',' << VerdictName(o ? o->Verdict : TVerdict::Undetermined) << ',';
-        std::string tied;
-        if (o)
-          for (int a : o->TiedWith)
-            if (a >= 0 && static_cast<std::size_t>(a) < info.Names.size()) {
-              if (!tied.empty()) tied += ';';
-              tied += info.Names[a];
-            }
-        out << CsvField(tied) << ',';
-        if (o && o->HitsPerCall) {
-          char number[64];
-          std::snprintf(number, sizeof number, "%.6g", *o->HitsPerCall);
-          out << number;
-        }
-        out << '\n';
-      });
+  out << ",best,verdict,tied_with,hits";
+  // Plug-in entries: their columns after the catalogue's fixed ones.
+  for (std::size_t e = catalogue; e < names.size(); ++e) out << ',' << CsvField(names[e]);
+  out << '\n';
+  ForEachCell(model, kind,
+              [&](int32_t m, int32_t sigma, const std::vector<int64_t>& times, int best,
+                  bool measured, char) {
+                const std::size_t row = static_cast<std::size_t>(sigma - 2);
+                if (row < rows.size())
+                  out << CsvField(rows[row].Text) << ',' << m << ',' << rows[row].Sigma;
+                else
+                  out << m << ',' << sigma;
+                for (std::size_t a = 0; a < catalogue; ++a) out << ',' << times[a];
+                // A cell not measured (another part's, or left out) has no best.
+                out << ',' << (measured ? CsvField(names[static_cast<std::size_t>(best)]) : "");
+                const TCellOutcome* o = outcomes ? outcomes->Get(m, sigma) : nullptr;
+                out << ',' << VerdictName(o ? o->Verdict : TVerdict::Undetermined) << ',';
+                std::string tied;
+                if (o)
+                  for (int a : o->TiedWith)
+                    if (a >= 0 && static_cast<std::size_t>(a) < names.size()) {
+                      if (!tied.empty()) tied += ';';
+                      tied += names[static_cast<std::size_t>(a)];
+                    }
+                out << CsvField(tied) << ',';
+                if (o && o->HitsPerCall) {
+                  char number[64];
+                  std::snprintf(number, sizeof number, "%.6g", *o->HitsPerCall);
+                  out << number;
+                }
+                for (std::size_t a = catalogue; a < times.size(); ++a) out << ',' << times[a];
+                out << '\n';
+              });
 }
 
 void WriteGridMap(std::ostream& out, const TModel& model, int kind, const TOutcomeGrid* outcomes,
                   std::span<const TRowLabel> rows) {
-  const TCliKind& info = KindInfo(kind);
+  const std::vector<std::string> names = EntryNames(model, kind);
+  const std::size_t catalogue = KindInfo(kind).Names.size();
   const TSettings& s = SettingsOf(model, kind);
   std::vector<std::string> lines(static_cast<std::size_t>(s.MaxSigma + 1));
-  ForEachCell(model, kind,
-              [&](int32_t m, int32_t sigma, const std::vector<int64_t>&, int best, bool measured) {
-                std::string& row = lines[static_cast<std::size_t>(sigma)];
-                row += measured ? kSymbols[best] : '.';
-                if (outcomes == nullptr) return;
-                const TCellOutcome* o = outcomes->Get(m, sigma);
-                row += !measured ? ' ' : VerdictMark(o ? o->Verdict : TVerdict::Undetermined);
-              });
+  ForEachCell(
+      model, kind,
+      [&](int32_t m, int32_t sigma, const std::vector<int64_t>&, int, bool measured, char symbol) {
+        std::string& row = lines[static_cast<std::size_t>(sigma)];
+        row += measured ? symbol : '.';
+        if (outcomes == nullptr) return;
+        const TCellOutcome* o = outcomes->Get(m, sigma);
+        row += !measured ? ' ' : VerdictMark(o ? o->Verdict : TVerdict::Undetermined);
+      });
   char label[64];
   for (int32_t sigma = s.MaxSigma; sigma >= 2; --sigma) {
     const std::size_t row = static_cast<std::size_t>(sigma - 2);
@@ -116,8 +151,9 @@ void WriteGridMap(std::ostream& out, const TModel& model, int kind, const TOutco
     out << label << lines[static_cast<std::size_t>(sigma)] << '\n';
   }
   out << "            m = 1.." << s.MaxM << '\n';
-  for (std::size_t i = 0; i < info.Names.size(); ++i)
-    out << "  " << kSymbols[i] << " = " << info.Names[i] << '\n';
+  for (std::size_t i = 0; i < names.size(); ++i)
+    out << "  " << (i < catalogue ? kSymbols[i] : kExtraSymbols[i - catalogue]) << " = " << names[i]
+        << (i < catalogue ? "" : " (plug-in)") << '\n';
   out << "  . = not measured\n";
   if (outcomes != nullptr)
     out << "  after each symbol: ' ' decided, '~' tie (the best cannot be told apart from\n"

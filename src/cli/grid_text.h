@@ -16,7 +16,8 @@ namespace mb::cli {
 // not measured), then the cell's
 // verdict ("decided", "tie", "equal"; "undetermined" where outcomes has none),
 // the algorithms tied with the best (";"-separated) and the mean hits per call
-// (empty without hit checking). With rows (a run over real texts), each line
+// (empty without hit checking), then the time of every plug-in entry of the
+// run. With rows (a run over real texts), each line
 // starts with the row's text name, and sigma is that text's alphabet size.
 void WriteGridCsv(std::ostream& out, const TModel& model, int kind,
                   const TOutcomeGrid* outcomes = nullptr, std::span<const TRowLabel> rows = {});

@@ -39,6 +39,27 @@ std::string RecordedCellProblem(int32_t m, int32_t sigma, const char* what) {
          std::to_string(sigma) + ": " + what;
 }
 
+std::string ExtraEntriesProblem(std::span<IExternalEntry* const> extras, TSearchKind kind) {
+  if (extras.size() > kMaxExtraEntries)
+    return "At most " + std::to_string(kMaxExtraEntries) + " plug-ins take part in a run, not " +
+           std::to_string(extras.size());
+  for (const IExternalEntry* extra : extras)
+    if (extra->Kind() != kind) return "Plug-in " + extra->Name() + " is of another search kind";
+  return "";
+}
+
+std::string TakeRecordedCell(const TRecordedCell& recorded, int32_t m, int32_t sigma,
+                             std::size_t width, std::vector<int64_t>& times,
+                             std::vector<int64_t>& hits) {
+  if (recorded.Times.size() != hits.size() * width || recorded.Hits.size() != hits.size())
+    return RecordedCellProblem(m, sigma, "another number of iterations or algorithms");
+  if (RandomGenerator().State() != recorded.StateAfter)
+    return RecordedCellProblem(m, sigma, "other texts (another seed or other settings)");
+  times.assign(recorded.Times.begin(), recorded.Times.end());
+  hits.assign(recorded.Hits.begin(), recorded.Hits.end());
+  return "";
+}
+
 }  // namespace mb
 
 namespace mb {

@@ -21,6 +21,7 @@
 
 #include "core/case_source.h"
 #include "core/cell_statistics.h"
+#include "core/external_entry.h"
 #include "core/model.h"
 #include "core/run_case.h"
 #include "core/run_host.h"
@@ -63,6 +64,10 @@ struct TRunSetup {
   // over, their rows reported to the sinks as if just measured) instead of
   // being measured again.
   const TRecordedCells* Recorded = nullptr;
+  // Entries beyond the catalogue (plug-ins), measured after the catalogue's
+  // in every iteration (in the rotation under TAlgorithmOrder::Rotate), with
+  // their hits checked against the same reference. At most kMaxExtraEntries.
+  std::span<IExternalEntry* const> Extras;
 };
 
 // "Checkpoint does not fit this run at m %d, sigma %d: ..." when a recorded
@@ -87,22 +92,12 @@ inline TCellStep PlanCell(const TRunSetup& setup, IRunHost& host, int32_t m, int
   return TCellStep::Measure;
 }
 
-// Copies the recorded cell (m, sigma) into the rows of times and hits, once
-// the generator has jumped over its draws; "" or why it does not fit.
-template <class Kind>
+// Copies the recorded cell (m, sigma) into the rows of times (rows of width
+// entries each, one per hit count) and hits, once the generator has jumped
+// over its draws; "" or why it does not fit.
 std::string TakeRecordedCell(const TRecordedCell& recorded, int32_t m, int32_t sigma,
-                             TIterationTimes<Kind>& times, std::vector<int64_t>& hits) {
-  constexpr std::size_t N = Kind::N;
-  if (recorded.Times.size() != times.size() * N || recorded.Hits.size() != times.size())
-    return RecordedCellProblem(m, sigma, "another number of iterations or algorithms");
-  if (RandomGenerator().State() != recorded.StateAfter)
-    return RecordedCellProblem(m, sigma, "other texts (another seed or other settings)");
-  for (std::size_t it = 0; it < times.size(); ++it) {
-    for (std::size_t i = 0; i < N; ++i) times[it][i] = recorded.Times[it * N + i];
-    hits[it] = recorded.Hits[it];
-  }
-  return "";
-}
+                             std::size_t width, std::vector<int64_t>& times,
+                             std::vector<int64_t>& hits);
 
 // "Trefferpr\u00fcfung ohne Treffer in X von Y Zellen": cells whose every reference list was empty.
 std::string EmptyCheckLine(int64_t emptyCells, int64_t checkedCells);
@@ -110,6 +105,10 @@ std::string EmptyCheckLine(int64_t emptyCells, int64_t checkedCells);
 std::string VerdictCountLine(const TCellStatistics::TCounts& counts);
 // The warning when one counter reading costs more than 1 % of the shortest call.
 std::string CounterCostLine(double readNs, int64_t shortestNs);
+
+// Why the extra entries cannot take part in a run of kind: too many, or one
+// of another kind; "" when they can.
+std::string ExtraEntriesProblem(std::span<IExternalEntry* const> extras, TSearchKind kind);
 
 // Reads every 4 KiB page of s, so that a text made earlier is resident before timing.
 void TouchPages(const std::string& s);
@@ -138,7 +137,9 @@ inline int64_t MeanOf(int64_t sum, int64_t rows) {
 
 // Runs the benchmark of Kind. execute(const TRunCase&, int index, THitList<Kind>* hits)
 // is the kind's dispatcher: it runs algorithm index, appends its hits when a
-// list is given and returns whether the algorithm ran.
+// list is given and returns whether the algorithm ran. The extra entries of
+// the setup follow the catalogue's: entry e is index Kind::N + e of every row
+// the sinks receive and of the best algorithm the host is told.
 template <class Kind, class Execute>
 void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<Kind>& names,
                   IRunHost& host, Execute&& execute, const TRunSetup& setup = {}) {
@@ -146,12 +147,26 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
   constexpr std::size_t N = Kind::N;
   const TSettings s = state.Settings;
   const TRunOptions& o = setup.Options;
-  const std::string problem =
+  std::string problem =
       RunSettingsProblem(Kind::Kind, s, state.Statistics.MaxM(), state.Statistics.MaxSigma());
+  if (problem.empty()) problem = ExtraEntriesProblem(setup.Extras, Kind::Kind);
   if (!problem.empty()) {
     host.Warning(problem);
     return;
   }
+
+  // A row of times: the catalogue's N entries, then the extra entries.
+  const std::size_t W = N + setup.Extras.size();
+  {
+    std::vector<std::string> extra_names;
+    for (const IExternalEntry* extra : setup.Extras) extra_names.push_back(extra->Name());
+    state.Extra.Reset(std::move(extra_names), state.Statistics.MaxM(), state.Statistics.MaxSigma());
+  }
+  const TEnabledWithExtras<Kind> enabled_flags(state);
+  const std::span<const bool> enabled = enabled_flags.Span();
+  auto name_of = [&](std::size_t i) -> const char* {
+    return i < N ? names[i] : setup.Extras[i - N]->Name().c_str();
+  };
 
   int64_t frequency = PerformanceFrequency();
   if (frequency == 0) {
@@ -160,7 +175,8 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
   }
   running = true;
   const int64_t start_tick = TickCount();
-  TIterationTimes<Kind> times(static_cast<std::size_t>(s.Iterations));
+  // The cell's rows of times, iteration by iteration, W entries each.
+  std::vector<int64_t> times(static_cast<std::size_t>(s.Iterations) * W, 0);
   std::vector<int64_t> hit_counts(static_cast<std::size_t>(s.Iterations), -1);
 
   // With hit checking on, only the iteration's reference list and the list
@@ -183,7 +199,7 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
   sinks.insert(sinks.end(), setup.Sinks.begin(), setup.Sinks.end());
   TRunInfo info;
   info.Kind = Kind::Kind;
-  info.Names.assign(names.begin(), names.end());
+  for (std::size_t i = 0; i < W; ++i) info.Names.emplace_back(name_of(i));
   info.Settings = s;
   info.Options = o;
   info.CheckHits = check;
@@ -201,6 +217,13 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
   Policy::Prepare(c, s);
   run_detail::TCaseSource<Kind> source(s, o.Patterns, setup.Texts);
 
+  // Runs entry i on c: a catalogue entry through the dispatcher, an extra
+  // entry itself.
+  auto run_entry = [&](std::size_t i, THitList<Kind>* list) -> bool {
+    if (i < N) return execute(std::as_const(c), static_cast<int>(i), list);
+    return setup.Extras[i - N]->Search(std::as_const(c), list);
+  };
+
   // The capacity a reference list needs for the hits of c's patterns.
   auto ExpectedHits = [&](int32_t m, int32_t sigma) -> std::size_t {
     const TTextRow* row = source.Row(sigma);
@@ -215,23 +238,23 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
     return static_cast<std::size_t>(std::min<int64_t>(bound, static_cast<int64_t>(c.Text.size())));
   };
 
-  // Times every enabled algorithm once on c into row; returns the reference
-  // list's hit count (-1 without hit checking).
+  // Times every enabled entry once on c into row (W entries); returns the
+  // reference list's hit count (-1 without hit checking).
   auto measure_iteration = [&](int32_t m, int32_t sigma, std::size_t iteration,
-                               TTimeRow<Kind>& row) -> int64_t {
+                               int64_t* row) -> int64_t {
     TouchPages(c.Text);
     int reference_index = -1;
     reference.clear();
-    std::array<std::size_t, N> order;
-    std::size_t enabled = 0;
-    for (std::size_t i = 0; i < N; ++i) {
+    std::array<std::size_t, Kind::N + kMaxExtraEntries> order;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < W; ++i) {
       row[i] = 0;
-      if (state.Enabled[i]) order[enabled++] = i;
+      if (enabled[i]) order[count++] = i;
     }
-    if (o.Order == TAlgorithmOrder::Rotate && enabled > 0)
-      std::rotate(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(iteration % enabled),
-                  order.begin() + static_cast<std::ptrdiff_t>(enabled));
-    for (std::size_t k = 0; k < enabled; ++k) {
+    if (o.Order == TAlgorithmOrder::Rotate && count > 0)
+      std::rotate(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(iteration % count),
+                  order.begin() + static_cast<std::ptrdiff_t>(count));
+    for (std::size_t k = 0; k < count; ++k) {
       const std::size_t i = order[k];
       THitList<Kind>* list = nullptr;
       if (check) {
@@ -243,7 +266,7 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
       if (host.RealTime()) SetRealTimePriority();
       if (setup.Probe) setup.Probe->Before();
       const int64_t t0 = PerformanceCounter();
-      const bool ran = execute(std::as_const(c), static_cast<int>(i), list);
+      const bool ran = run_entry(i, list);
       int64_t ns = 0;
       if (ran) ns = CounterToNanoseconds(PerformanceCounter() - t0, frequency);
       if (setup.Probe) setup.Probe->After(m, sigma, static_cast<int>(i));
@@ -256,11 +279,12 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
       if (reference_index < 0) {
         reference_index = static_cast<int>(i);
       } else if (!Policy::Equal(list, &reference)) {
-        host.LogLine(WrongResultLine(names[i], m, source.AlphabetSize(sigma)));
-        host.LogLine(
-            HitCountLine(names[reference_index], reference.size(), names[i], list->size()));
+        host.LogLine(WrongResultLine(name_of(i), m, source.AlphabetSize(sigma)));
+        host.LogLine(HitCountLine(name_of(static_cast<std::size_t>(reference_index)),
+                                  reference.size(), name_of(i), list->size()));
         Policy::MoreMismatchLines(host, c, reference, *list);
-        host.MismatchNote(FirstDifferenceLine(names[reference_index], reference, names[i], *list));
+        host.MismatchNote(FirstDifferenceLine(name_of(static_cast<std::size_t>(reference_index)),
+                                              reference, name_of(i), *list));
         if (const TTextRow* text = source.Row(sigma)) host.MismatchNote("Text: " + text->Name);
       }
     }
@@ -269,36 +293,46 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
 
   auto warm_up = [&]() {
     for (int32_t w = 0; w < o.Warmup; ++w)
-      for (std::size_t i = 0; i < N; ++i)
-        if (state.Enabled[i]) {
+      for (std::size_t i = 0; i < W; ++i)
+        if (enabled[i]) {
           if (check) current.clear();
-          execute(std::as_const(c), static_cast<int>(i), check ? &current : nullptr);
+          run_entry(i, check ? &current : nullptr);
         }
   };
 
   // The fixed pass of one cell: its text, then per iteration its patterns
-  // and one timed call of every enabled algorithm.
+  // and one timed call of every enabled entry.
   auto measure_cell = [&](int32_t m, int32_t sigma) {
     source.StartCell(c, sigma);
     for (int32_t it = 0; it < s.Iterations; ++it) {
       source.Iteration(c, m, sigma);
       if (it == 0) warm_up();
-      hit_counts[static_cast<std::size_t>(it)] =
-          measure_iteration(m, sigma, static_cast<std::size_t>(it), times[it]);
+      hit_counts[static_cast<std::size_t>(it)] = measure_iteration(
+          m, sigma, static_cast<std::size_t>(it), times.data() + static_cast<std::size_t>(it) * W);
     }
   };
 
   auto measure_memory = [&](int32_t m, int32_t sigma) {
-    std::array<int64_t, N> peak;
-    peak.fill(-1);
-    for (std::size_t i = 0; i < N; ++i) {
-      if (!state.Enabled[i]) continue;
+    std::vector<int64_t> peak(W, -1);
+    for (std::size_t i = 0; i < W; ++i) {
+      if (!enabled[i]) continue;
       StartAllocationCount();
-      const bool ran = execute(std::as_const(c), static_cast<int>(i), nullptr);
+      const bool ran = run_entry(i, nullptr);
       const int64_t bytes = StopAllocationCount();
       if (ran) peak[i] = bytes;
     }
     for (IRunSink* sink : sinks) sink->Memory(m, sigma, peak);
+  };
+
+  // The cell's means from the sums of its rows: the catalogue's into the
+  // grid, the extras' beside it; returns the best of all.
+  auto store_means = [&](int32_t m, int32_t sigma, const int64_t* sums, int64_t rows) {
+    TTimeRow<Kind>& cell = state.Statistics(m, sigma);
+    for (std::size_t i = 0; i < N; ++i)
+      cell[i] = enabled[i] ? run_detail::MeanOf(sums[i], rows) : 0;
+    const std::span<int64_t> extra = state.Extra.Times(m, sigma);
+    for (std::size_t e = 0; e < extra.size(); ++e) extra[e] = run_detail::MeanOf(sums[N + e], rows);
+    return CellBest(state, m, sigma);
   };
 
   auto report = [&](int32_t m, int32_t sigma, int32_t first, const int64_t* rows, std::size_t count,
@@ -307,10 +341,10 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
     batch.M = m;
     batch.Sigma = sigma;
     batch.FirstIteration = first;
-    batch.Algorithms = N;
-    batch.Times = std::span<const int64_t>(rows, count * N);
+    batch.Algorithms = W;
+    batch.Times = std::span<const int64_t>(rows, count * W);
     batch.Hits = std::span<const int64_t>(hits, count);
-    batch.Enabled = std::span<const bool>(state.Enabled.data(), N);
+    batch.Enabled = enabled;
     batch.Best = best;
     for (IRunSink* sink : sinks) sink->Batch(batch);
     if (!counter_warned && shortest > 0 && counter_cost > 0.01 * static_cast<double>(shortest)) {
@@ -328,11 +362,12 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
     int32_t M, Sigma;
     uint32_t TextState;
     int64_t Rows;
-    std::array<int64_t, N> Sums;
+    std::vector<int64_t> Sums;  // per entry, over all rows so far
   };
   std::vector<TPending> pending;
 
   int64_t cells = 0;
+  std::vector<int64_t> sums(W);
   for (int32_t sigma = 2; sigma <= s.MaxSigma; ++sigma) {
     source.StartRow(c, sigma);
     for (int32_t m = 1; m <= s.MaxM; ++m) {
@@ -347,7 +382,7 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
         // Taken from the checkpoint: the generator goes where measuring the
         // cell would have left it, and must arrive where it did then.
         source.SkipCell(c, m, sigma);
-        const std::string mismatch = TakeRecordedCell<Kind>(*recorded, m, sigma, times, hit_counts);
+        const std::string mismatch = TakeRecordedCell(*recorded, m, sigma, W, times, hit_counts);
         if (!mismatch.empty()) {
           host.Warning(mismatch);
           end(false);
@@ -356,20 +391,16 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
         }
       }
 
-      TTimeRow<Kind>& cell = state.Statistics(m, sigma);
-      for (std::size_t i = 0; i < N; ++i)
-        cell[i] = state.Enabled[i] ? KindAverageTime<Kind>(times, static_cast<int>(i)) : 0;
-      const int best = KindBestAlgorithm<Kind>(cell, state.Enabled);
+      std::fill(sums.begin(), sums.end(), 0);
+      for (std::size_t it = 0; it < hit_counts.size(); ++it)
+        for (std::size_t i = 0; i < W; ++i) sums[i] += times[it * W + i];
+      const int best = store_means(m, sigma, sums.data(), s.Iterations);
       if (setup.Probe && !recorded) setup.Probe->CellDone(m, sigma);
-      report(m, sigma, 0, times[0].data(), times.size(), hit_counts.data(), best);
+      report(m, sigma, 0, times.data(), hit_counts.size(), hit_counts.data(), best);
       if (o.MeasureMemory && !recorded) measure_memory(m, sigma);
       if (o.UntilDecided && statistics->Cell(m, sigma) &&
-          statistics->Cell(m, sigma)->Verdict.Verdict == TVerdict::Tie) {
-        TPending p{m, sigma, source.CellTextState(), s.Iterations, {}};
-        for (std::size_t i = 0; i < N; ++i)
-          for (const auto& row : times) p.Sums[i] += row[i];
-        pending.push_back(p);
-      }
+          statistics->Cell(m, sigma)->Verdict.Verdict == TVerdict::Tie)
+        pending.push_back({m, sigma, source.CellTextState(), s.Iterations, sums});
       host.CellFinished(m, sigma, best);
       if (!host.ProcessEvents()) running = false;
       if (!running) {  // cancelled: no run time, no summary, no file
@@ -383,6 +414,7 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
   // the repetitions of a cell spread over the rounds rather than one block.
   const int64_t budget_end =
       o.BudgetSeconds > 0 ? start_tick + static_cast<int64_t>(o.BudgetSeconds * 1000) : INT64_MAX;
+  std::vector<int64_t> row(W);
   for (int64_t round = 1; !pending.empty() && TickCount() < budget_end; ++round) {
     std::vector<TPending> next;
     for (std::size_t p = 0; p < pending.size(); ++p) {
@@ -393,16 +425,10 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
       }
       const int32_t m = cell_state.M, sigma = cell_state.Sigma;
       source.ExtraIteration(c, m, sigma, cell_state.TextState);
-      TTimeRow<Kind> row{};
       const int64_t hits =
-          measure_iteration(m, sigma, static_cast<std::size_t>(cell_state.Rows), row);
-      TTimeRow<Kind>& cell = state.Statistics(m, sigma);
-      for (std::size_t i = 0; i < N; ++i) {
-        cell_state.Sums[i] += row[i];
-        cell[i] =
-            state.Enabled[i] ? run_detail::MeanOf(cell_state.Sums[i], cell_state.Rows + 1) : 0;
-      }
-      const int best = KindBestAlgorithm<Kind>(cell, state.Enabled);
+          measure_iteration(m, sigma, static_cast<std::size_t>(cell_state.Rows), row.data());
+      for (std::size_t i = 0; i < W; ++i) cell_state.Sums[i] += row[i];
+      const int best = store_means(m, sigma, cell_state.Sums.data(), cell_state.Rows + 1);
       report(m, sigma, static_cast<int32_t>(cell_state.Rows), row.data(), 1, &hits, best);
       ++cell_state.Rows;
       host.CellUpdated(m, sigma, best);

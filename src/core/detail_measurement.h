@@ -15,6 +15,7 @@
 
 #include "core/benchmark_run.h"
 #include "core/detail_model.h"
+#include "core/external_entry.h"
 #include "core/random.h"
 #include "core/run_case.h"
 #include "core/run_records.h"
@@ -53,6 +54,23 @@ class IDetailHost {
   virtual bool CycleFinished(int64_t /*cycles*/) { return true; }
 };
 
+// The series of the entries beyond the catalogue (plug-ins) in a detail
+// measurement: like the kind's own, a sorted sample list and its median per
+// point and entry. They are measured after the catalogue's entries in every
+// cycle; the detail file does not keep them.
+struct TDetailExtraSeries {
+  std::vector<IExternalEntry*> Entries;
+  std::vector<std::vector<TIntArray>> Lists;  // [v][e]
+  std::vector<std::vector<int64_t>> Medians;  // [v][e], 0: no sample yet
+
+  // Empty series for points 0..varValue.
+  void Reset(int32_t varValue) {
+    const std::size_t points = static_cast<std::size_t>(varValue) + 1;
+    Lists.assign(points, std::vector<TIntArray>(Entries.size()));
+    Medians.assign(points, std::vector<int64_t>(Entries.size(), 0));
+  }
+};
+
 // "Ungültige Einstellung %s=%d (erlaubt %d bis %d). Messung nicht gestartet.",
 // or "" when a measurement can be made with the kind's settings and series.
 template <class Kind>
@@ -83,12 +101,18 @@ std::string DetailMeasurementProblem(const TDetailKindState<Kind>& state) {
 //
 // With text (Modus 0), every point searches that real text instead of a new
 // random one each cycle, with patterns cut from it or drawn over its bytes.
+//
+// With extras, their entries follow the catalogue's in every cycle.
 template <class Kind, class Execute>
 void MeasureDetails(TDetailKindState<Kind>& state, bool& running, IDetailHost& host,
                     Execute&& execute, TPatternSource patterns = TPatternSource::Random,
-                    const TTextRow* text = nullptr) {
+                    const TTextRow* text = nullptr, TDetailExtraSeries* extras = nullptr) {
   using Policy = TRunPolicy<Kind>;
-  const std::string problem = DetailMeasurementProblem(state);
+  std::string problem = DetailMeasurementProblem(state);
+  if (problem.empty() && extras != nullptr) {
+    problem = ExtraEntriesProblem(extras->Entries, Kind::Kind);
+    extras->Reset(state.Settings.VarValue);
+  }
   if (!problem.empty()) {
     host.Warning(problem);
     return;
@@ -128,8 +152,9 @@ void MeasureDetails(TDetailKindState<Kind>& state, bool& running, IDetailHost& h
 
   for (int64_t cycle = 1; running; ++cycle) {
     if (s.Modus == 0 && text == nullptr) CreateRandomText(s.TextSize, s.ConstValue, c.Text);
-    for (std::size_t i = 0; i < Kind::N; ++i) {
-      if (!state.Enabled[i]) {
+    const std::size_t entries = Kind::N + (extras ? extras->Entries.size() : 0);
+    for (std::size_t i = 0; i < entries; ++i) {
+      if (i < Kind::N && !state.Enabled[i]) {
         if (stopped()) return;
         continue;
       }
@@ -140,13 +165,18 @@ void MeasureDetails(TDetailKindState<Kind>& state, bool& running, IDetailHost& h
           CreateRandomText(s.TextSize, v, c.Text);
           draw_patterns(s.ConstValue, v);
         }
+        const std::size_t point = static_cast<std::size_t>(v);
+        THitList<Kind>* no_list = nullptr;
         const int64_t t0 = PerformanceCounter();
-        const bool ran = execute(std::as_const(c), static_cast<int>(i));
-        if (ran)
-          InsertSorted(state.Lists[static_cast<std::size_t>(v)][i],
-                       CounterToDetailSample(PerformanceCounter() - t0, frequency));
-        const TIntArray& list = state.Lists[static_cast<std::size_t>(v)][i];
-        if (!list.empty()) state.Medians[static_cast<std::size_t>(v)][i] = MedianOf(list);
+        const bool ran = i < Kind::N
+                             ? execute(std::as_const(c), static_cast<int>(i))
+                             : extras->Entries[i - Kind::N]->Search(std::as_const(c), no_list);
+        const int64_t ticks = PerformanceCounter() - t0;
+        TIntArray& list = i < Kind::N ? state.Lists[point][i] : extras->Lists[point][i - Kind::N];
+        if (ran) InsertSorted(list, CounterToDetailSample(ticks, frequency));
+        if (!list.empty())
+          (i < Kind::N ? state.Medians[point][i] : extras->Medians[point][i - Kind::N]) =
+              MedianOf(list);
 
         if (host.LongMeasurement()) {
           host.ChartChanged();

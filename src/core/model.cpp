@@ -11,6 +11,7 @@ void InitKind(TKindState<Kind>& state) {
   state.Statistics.Resize(s.MaxM, s.MaxSigma);
   for (int32_t sigma = 2; sigma <= s.MaxSigma; ++sigma)
     for (int32_t m = 1; m <= s.MaxM; ++m) state.Statistics(m, sigma).fill(0);
+  state.Extra.Clear();
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/kinds.h"
@@ -64,6 +67,37 @@ using TStatistics = TGrid<TSimpleKind>;
 using TMultiStatistics = TGrid<TMultiKind>;
 using TApproxStatistics = TGrid<TApproxKind>;
 
+// Entries beyond the catalogue (plug-ins) measured by the last run of a kind:
+// their names and mean times per cell. Wherever a cell's algorithms are
+// listed they follow the catalogue's, entry e at index Kind::N + e. Empty for
+// a run without such entries and after a result file was loaded.
+class TExtraEntries {
+ public:
+  void Reset(std::vector<std::string> names, int32_t maxM, int32_t maxSigma) {
+    names_ = std::move(names);
+    max_sigma_ = maxSigma;
+    times_.assign(static_cast<std::size_t>(maxM + 1) * (maxSigma + 1) * names_.size(), 0);
+  }
+  void Clear() { Reset({}, 0, 0); }
+  std::size_t Count() const { return names_.size(); }
+  const std::vector<std::string>& Names() const { return names_; }
+  // The entries' mean times in cell (m, sigma), nanoseconds, 0 = not run.
+  std::span<int64_t> Times(int32_t m, int32_t sigma) {
+    return {times_.data() + Offset(m, sigma), names_.size()};
+  }
+  std::span<const int64_t> Times(int32_t m, int32_t sigma) const {
+    return {times_.data() + Offset(m, sigma), names_.size()};
+  }
+
+ private:
+  std::size_t Offset(int32_t m, int32_t sigma) const {
+    return (static_cast<std::size_t>(m) * (max_sigma_ + 1) + sigma) * names_.size();
+  }
+  std::vector<std::string> names_;
+  std::vector<int64_t> times_;
+  int32_t max_sigma_ = 0;
+};
+
 // Everything the model keeps for one search kind.
 template <class Kind>
 struct TKindState {
@@ -75,6 +109,7 @@ struct TKindState {
   int32_t CellHeight = 0;
   int32_t SelM = 0;  // cell selected for the chart; 0 = none
   int32_t SelSigma = 0;
+  TExtraEntries Extra;  // plug-in entries of the last run
 
   TKindState() { Enabled.fill(true); }
 };
@@ -152,6 +187,45 @@ int KindBestAlgorithm(const TTimeRow<Kind>& row, const std::array<bool, Kind::N>
   }
   return best;
 }
+
+// The best of a cell among the enabled catalogue entries and the extra
+// entries (index Kind::N + e): the smallest positive time, ties to the lower
+// index; the kind's default when none qualifies. Without extra entries it is
+// KindBestAlgorithm of the cell's row.
+template <class Kind>
+int CellBest(const TKindState<Kind>& state, int32_t m, int32_t sigma) {
+  const TTimeRow<Kind>& row = state.Statistics(m, sigma);
+  int best = KindBestAlgorithm<Kind>(row, state.Enabled);
+  if (state.Extra.Count() == 0) return best;
+  const std::size_t b = static_cast<std::size_t>(best);
+  int64_t best_time = state.Enabled[b] && row[b] > 0 ? row[b] : INT64_MAX;
+  const std::span<const int64_t> extra = state.Extra.Times(m, sigma);
+  for (std::size_t e = 0; e < extra.size(); ++e)
+    if (extra[e] > 0 && extra[e] < best_time) {
+      best_time = extra[e];
+      best = static_cast<int>(Kind::N + e);
+    }
+  return best;
+}
+
+// At most this many extra entries take part in one run.
+inline constexpr std::size_t kMaxExtraEntries = 26;
+
+// The enable flags of the catalogue followed by true for every extra entry.
+template <class Kind>
+class TEnabledWithExtras {
+ public:
+  explicit TEnabledWithExtras(const TKindState<Kind>& state)
+      : size_(Kind::N + std::min(state.Extra.Count(), kMaxExtraEntries)) {
+    std::copy(state.Enabled.begin(), state.Enabled.end(), flags_.begin());
+    std::fill(flags_.begin() + Kind::N, flags_.end(), true);
+  }
+  std::span<const bool> Span() const { return {flags_.data(), size_}; }
+
+ private:
+  std::array<bool, Kind::N + kMaxExtraEntries> flags_{};
+  std::size_t size_;
+};
 
 inline int64_t AverageTime(const TTimesArray& t, int a) {
   return KindAverageTime<TSimpleKind>(t, a);

@@ -56,11 +56,16 @@ TCanvas DrawComparisonChart(std::span<const int64_t> times, std::span<const TCol
   chart.TextOut(0, 19, "Musterl\u00e4nge: " + std::to_string(m));
   chart.SetPenColor(kBlack);
   chart.SetTextBackground(TTextBackground::Transparent);
+  // A bar every 17 pixels; more bars than the chart holds so (a run with
+  // plug-ins) share its height.
+  const int32_t rows = static_cast<int32_t>(times.size()) + 2;
+  const int32_t step =
+      std::max<int32_t>(3, std::min<int32_t>(17, (kChartHeight - 2) / std::max<int32_t>(rows, 1)));
   for (std::size_t i = 0; i < times.size(); ++i) {
-    const int32_t y = 17 * (static_cast<int32_t>(i) + 2);
+    const int32_t y = step * (static_cast<int32_t>(i) + 2);
     const int32_t length = ChartBarLength(times[i], scale);
     chart.SetBrushColor(i < colors.size() ? colors[i] : kWhite);
-    chart.Rectangle(0, y, length, y + 15);
+    chart.Rectangle(0, y, length, y + step - 2);
     chart.TextOut(std::min(length, chart.Width() - kChartTextRoom), y + 1,
                   ChartTimeText(times[i], locale));
   }
@@ -74,6 +79,9 @@ TCanvas UpdateDetailImage(const TModel& model, int32_t kind, std::span<const TCo
     times.assign(state.Enabled.size(), 0);
     const std::span<const int64_t> cell = CellTimes(state.Statistics, m, sigma);
     std::copy(cell.begin(), cell.end(), times.begin());
+    // Plug-in entries after the catalogue's.
+    if (state.Extra.Count() > 0 && !cell.empty())
+      for (const int64_t t : state.Extra.Times(m, sigma)) times.push_back(t);
   });
   return DrawComparisonChart(times, colors, scale, m, sigma, locale);
 }

@@ -208,6 +208,10 @@ struct TJsonResultWriter::TImpl {
     c["max_iterations"] = o.MaxIterations;
     c["budget_seconds"] = Finite(o.BudgetSeconds);
     c["measure_memory"] = o.MeasureMemory;
+    // Plug-in entries, after the catalogue's in every cell: their names.
+    const std::size_t catalogue = static_cast<std::size_t>(kAlgorithmCount[info.Kind]);
+    if (info.Names.size() > catalogue)
+      c["plugins"] = std::vector<std::string>(info.Names.begin() + catalogue, info.Names.end());
     if (info.PartCount > 1)
       c["part"] = std::to_string(info.PartIndex) + "/" + std::to_string(info.PartCount);
     if (!info.Rows.empty()) {
@@ -792,11 +796,33 @@ class TResultSax : public nlohmann::json_sax<TJson> {
     problem = TakeTexts(c, s);
     if (!problem.empty()) return problem;
     result.Settings = s;
-    n_ = static_cast<std::size_t>(kAlgorithmCount[static_cast<std::size_t>(k)]);
+    problem = TakePlugins(c);
+    if (!problem.empty()) return problem;
+    n_ = static_cast<std::size_t>(kAlgorithmCount[static_cast<std::size_t>(k)]) +
+         result.Plugins.size();
     const std::size_t cells =
         static_cast<std::size_t>(s.MaxM + 1) * static_cast<std::size_t>(s.MaxSigma + 1);
     grid.assign(cells * n_, 0);
     seen_.assign(cells * n_, 0);
+    return "";
+  }
+
+  // The names of a run's plug-in entries, which follow the catalogue's.
+  std::string TakePlugins(const TJson& c) {
+    const auto plugins = c.find("plugins");
+    if (plugins == c.end()) return "";
+    if (!plugins->is_array() || plugins->empty() || plugins->size() > kMaxExtraEntries)
+      return "\"plugins\" is not a list of 1 to " + std::to_string(kMaxExtraEntries) + " names";
+    for (const TJson& p : *plugins) {
+      if (!p.is_string() || p.get_ref<const std::string&>().empty())
+        return "a name of \"plugins\" is not a text";
+      const std::string& name = p.get_ref<const std::string&>();
+      const auto names = catalogues_[static_cast<std::size_t>(kind_)];
+      if (std::find(names.begin(), names.end(), name) != names.end() ||
+          std::find(result.Plugins.begin(), result.Plugins.end(), name) != result.Plugins.end())
+        return "the plug-in name " + Quote(name) + " is given twice";
+      result.Plugins.push_back(name);
+    }
     return "";
   }
 
@@ -833,8 +859,11 @@ class TResultSax : public nlohmann::json_sax<TJson> {
   // The algorithm of a name, or -1.
   int Algorithm(const std::string& name) const {
     const auto names = catalogues_[static_cast<std::size_t>(kind_)];
-    for (std::size_t a = 0; a < names.size() && a < n_; ++a)
+    const std::size_t catalogue = static_cast<std::size_t>(kAlgorithmCount[kind_]);
+    for (std::size_t a = 0; a < names.size() && a < catalogue; ++a)
       if (name == names[a]) return static_cast<int>(a);
+    for (std::size_t e = 0; e < result.Plugins.size() && catalogue + e < n_; ++e)
+      if (name == result.Plugins[e]) return static_cast<int>(catalogue + e);
     return -1;
   }
 
@@ -1016,17 +1045,22 @@ void ApplyJson(TKindState<Kind>& state, const TSettings& settings, int64_t runTi
   state.Enabled.fill(true);
 }
 
+// The grid holds rows of Kind::N + plugins.size() entries.
 template <class Kind>
-void FillJsonGrid(TKindState<Kind>& state, const std::vector<int64_t>& grid) {
+void FillJsonGrid(TKindState<Kind>& state, const std::vector<int64_t>& grid,
+                  const std::vector<std::string>& plugins) {
   const TSettings& s = state.Settings;
+  const std::size_t width = Kind::N + plugins.size();
+  state.Extra.Reset(plugins, s.MaxM, s.MaxSigma);
   for (int32_t m = 1; m <= s.MaxM; ++m)
-    for (int32_t sigma = 2; sigma <= s.MaxSigma; ++sigma)
-      for (std::size_t a = 0; a < Kind::N; ++a)
-        state.Statistics(m, sigma)[a] =
-            grid[(static_cast<std::size_t>(m) * static_cast<std::size_t>(s.MaxSigma + 1) +
-                  static_cast<std::size_t>(sigma)) *
-                     Kind::N +
-                 a];
+    for (int32_t sigma = 2; sigma <= s.MaxSigma; ++sigma) {
+      const int64_t* row =
+          grid.data() + (static_cast<std::size_t>(m) * static_cast<std::size_t>(s.MaxSigma + 1) +
+                         static_cast<std::size_t>(sigma)) *
+                            width;
+      std::copy(row, row + Kind::N, state.Statistics(m, sigma).begin());
+      std::copy(row + Kind::N, row + width, state.Extra.Times(m, sigma).begin());
+    }
 }
 
 std::string ParseInput(TJsonInput& input, const TJsonCatalogues& catalogues, TModel& model,
@@ -1057,11 +1091,11 @@ std::string ParseInput(TJsonInput& input, const TJsonCatalogues& catalogues, TMo
   }
   InitGlobalArrays(model, r.Kind);
   if (r.Kind == kMultiKind)
-    FillJsonGrid(model.Multi, sax.grid);
+    FillJsonGrid(model.Multi, sax.grid, r.Plugins);
   else if (r.Kind == kApproxKind)
-    FillJsonGrid(model.Approx, sax.grid);
+    FillJsonGrid(model.Approx, sax.grid, r.Plugins);
   else
-    FillJsonGrid(model.Simple, sax.grid);
+    FillJsonGrid(model.Simple, sax.grid, r.Plugins);
   result = std::move(sax.result);
   return "";
 }

@@ -12,6 +12,9 @@
 // verdict, the algorithms tied with the best and the mean hits per call; the
 // aggregates carry the peak heap bytes of one call where measured.
 //
+// A run with plug-in entries lists their names in the context ("plugins");
+// they follow the catalogue's entries ("family_index" N + e).
+//
 // A run over real texts names its entries "KIND/ALGORITHM/text:NAME/m:M/sigma:S"
 // (S the text's alphabet size) with a "text" field, and its context lists the
 // texts in row order ("texts": name, sigma, bytes); the grid's row key of
@@ -104,6 +107,9 @@ struct TJsonResult {
   // A run over real texts: row key 2 + i of the grid is Rows[i]; empty for
   // random texts.
   std::vector<TRowLabel> Rows;
+  // The names of the run's plug-in entries: algorithm Kind::N + e of every
+  // cell (the model's extra entries); empty for a run without them.
+  std::vector<std::string> Plugins;
 };
 
 // The catalogue names of the three kinds, indexed by kind: benchmark names

@@ -32,12 +32,11 @@ TColor ColorOf(std::span<const TColor> colors, int index) {
 }
 
 // The best enabled algorithm of a cell; a cell the grid lacks counts as unmeasured.
+// Extra entries (plug-ins) count beside the catalogue's.
 template <class Kind>
 int BestInCell(const TKindState<Kind>& state, int32_t m, int32_t sigma) {
-  TTimeRow<Kind> row{};
-  const std::span<const int64_t> times = CellTimes(state.Statistics, m, sigma);
-  std::copy(times.begin(), times.end(), row.begin());
-  return KindBestAlgorithm<Kind>(row, state.Enabled);
+  if (CellTimes(state.Statistics, m, sigma).empty()) return Kind::DefaultAlgorithm;
+  return CellBest(state, m, sigma);
 }
 
 }  // namespace
@@ -135,7 +134,8 @@ bool PaintTiedCell(TCanvas& map, const TModel& model, int32_t kind, std::span<co
                    const TCellOutcome& outcome, int32_t m, int32_t sigma) {
   std::vector<TColor> stripes;
   VisitKind(model, kind, [&](const auto& state) {
-    stripes = TiedColors(outcome, BestInCell(state, m, sigma), state.Enabled, colors);
+    stripes =
+        TiedColors(outcome, BestInCell(state, m, sigma), TEnabledWithExtras(state).Span(), colors);
   });
   if (stripes.empty()) return false;
   PaintTiedMapCell(map, MapGeometry(model, kind), m, sigma, stripes);

@@ -223,7 +223,7 @@ std::string SaveMapPicture(const TModel& model, int32_t kind, std::span<const TC
   if (tied) DrawTiesNote(picture);
   if (!legend.empty())
     VisitKind(shown, kind, [&](const auto& state) {
-      picture = AddMapLegend(picture, colors, legend, state.Enabled);
+      picture = AddMapLegend(picture, colors, legend, TEnabledWithExtras(state).Span());
     });
   return SavePicture(picture, path);
 }

@@ -1,20 +1,61 @@
 // MatchBench: the workbench's windows.
 
 #include <QApplication>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
 
+#include "algorithms/plugin_entries.h"
 #include "core/detail_model.h"
 #include "core/model.h"
 #include "ui/detail_window.h"
 #include "ui/main_window.h"
 #include "ui/window_font.h"
 
+namespace {
+
+// The plug-ins named by "--plugin NAME|FILE" on the command line, loaded and
+// self-checked; false (with the reason on stderr) when one cannot serve.
+bool LoadPlugins(int argc, char** argv, std::vector<std::unique_ptr<mb::TPluginEntry>>& out) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--plugin") != 0) continue;
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "matchbench: --plugin needs a baseline's name or a file\n");
+      return false;
+    }
+    const char* name = argv[++i];
+    std::unique_ptr<mb::TPluginEntry> entry;
+    std::string problem = mb::LoadPlugin(name, entry);
+    if (problem.empty()) problem = mb::SelfCheckPlugin(*entry);
+    if (problem.empty() && out.size() >= mb::kMaxExtraEntries)
+      problem = "at most " + std::to_string(mb::kMaxExtraEntries) + " plug-ins";
+    for (const auto& known : out)
+      if (problem.empty() && known->Name() == entry->Name())
+        problem = "two plug-ins are named '" + entry->Name() + "'";
+    if (!problem.empty()) {
+      std::fprintf(stderr, "matchbench: --plugin %s: %s\n", name, problem.c_str());
+      return false;
+    }
+    out.push_back(std::move(entry));
+  }
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   mb::ui::ApplyWindowFont();
 
+  std::vector<std::unique_ptr<mb::TPluginEntry>> plugins;
+  if (!LoadPlugins(argc, argv, plugins)) return 2;
   mb::TModel model;
   mb::TDetailModel details;
   mb::ui::TForm1 form(model);
+  std::vector<mb::IExternalEntry*> entries;
+  for (const auto& plugin : plugins) entries.push_back(plugin.get());
+  form.SetPlugins(entries);
   // The detail window is a second top-level window, visible from the start;
   // closing the main window closes it too and ends the program.
   mb::ui::TDetailForm detail_form(details);

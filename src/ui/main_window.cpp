@@ -226,9 +226,38 @@ void TForm1::BuildLegend(TKindPage& p) {
   }
 }
 
+void TForm1::SetPlugins(const std::vector<IExternalEntry*>& plugins) {
+  for (IExternalEntry* entry : plugins) {
+    const std::size_t kind = static_cast<std::size_t>(entry->Kind());
+    if (kind >= plugins_.size()) continue;
+    TKindPage& p = pages_[kind];
+    const std::size_t e = plugins_[kind].size();
+    plugins_[kind].push_back(entry);
+    // Below the catalogue's rows, as many as the legend box holds (four at
+    // least on every page); the map and chart show the others all the same.
+    const int y = 24 + 24 * static_cast<int>(CatalogueOf(p.Kind).Names.size() + e);
+    if (y + 20 > p.Legend->height() - 4) continue;
+    auto* square = new QFrame(p.Legend);
+    Place(square, 16, y, 20, 20);
+    const TColor c = ExtraEntryColor(e);
+    square->setStyleSheet(QString("background-color: rgb(%1,%2,%3); border: 1px solid black;")
+                              .arg(c.R)
+                              .arg(c.G)
+                              .arg(c.B));
+    auto* label = new QLabel(QString::fromStdString(entry->Name() + " (Plug-in)"), p.Legend);
+    Place(label, 40, y + 2, 190, 17);
+    label->setObjectName("PluginLegend");
+  }
+}
+
+std::vector<TColor> TForm1::Colors(int32_t kind) const {
+  const std::size_t k = static_cast<std::size_t>(kind);
+  return ColorsWithExtras(kind, k < plugins_.size() ? plugins_[k].size() : 0);
+}
+
 void TForm1::RebuildMap() {
   map_geometry_ = InitMainImage(map_, model_, model_.SearchMode);
-  const std::span<const TColor> colors = CatalogueOf(model_.SearchMode).Colors;
+  const std::vector<TColor> colors = Colors(model_.SearchMode);
   UpdateMainImage(map_, model_, model_.SearchMode, colors);
   if (ShowsTies())
     PaintTiedCells(map_, model_, model_.SearchMode, colors, Outcomes(model_.SearchMode));
@@ -239,7 +268,7 @@ void TForm1::RebuildMap() {
 
 void TForm1::PaintCellNow(int32_t m, int32_t sigma, int best) {
   const int32_t kind = model_.SearchMode;
-  const std::span<const TColor> colors = CatalogueOf(kind).Colors;
+  const std::vector<TColor> colors = Colors(kind);
   if (run_statistics_ != nullptr)
     if (const TCellStats* cell = run_statistics_->Cell(m, sigma))
       Outcomes(kind).Set(
@@ -270,6 +299,7 @@ void TForm1::BtnStartClick(int32_t kind) {
   TRunSetup setup;
   setup.Statistics = &statistics;
   setup.Sinks.push_back(&statistics);
+  setup.Extras = plugins_[static_cast<std::size_t>(kind)];
   run_statistics_ = &statistics;
   if (kind == kMultiKind)
     RunMultiBenchmark(model_, host, setup);
@@ -357,8 +387,9 @@ void TForm1::BtnLoadClick(int32_t kind) {
 void TForm1::LegendClick(int32_t kind, int index, bool checked) {
   if (model_.SearchMode != kind) return;
   *EnabledFlag(model_, kind, index) = checked;
-  UpdateMainImage(map_, model_, kind, CatalogueOf(kind).Colors);
-  if (ShowsTies()) PaintTiedCells(map_, model_, kind, CatalogueOf(kind).Colors, Outcomes(kind));
+  const std::vector<TColor> colors = Colors(kind);
+  UpdateMainImage(map_, model_, kind, colors);
+  if (ShowsTies()) PaintTiedCells(map_, model_, kind, colors, Outcomes(kind));
   img_best_algorithms_->SetPicture(map_);
 }
 
@@ -373,8 +404,7 @@ void TForm1::MainPageControlChange(int index) {
 
 void TForm1::UpdateChart(int32_t m, int32_t sigma) {
   const int32_t kind = model_.SearchMode;
-  image1_->SetPicture(
-      UpdateDetailImage(model_, kind, CatalogueOf(kind).Colors, chart_scale_, m, sigma));
+  image1_->SetPicture(UpdateDetailImage(model_, kind, Colors(kind), chart_scale_, m, sigma));
 }
 
 void TForm1::TBScalaChange(int position) {
@@ -400,8 +430,7 @@ void TForm1::PopSaveImageClick() {
   if (ShowsTies()) {
     // The map shows the stripes already; painting them again only counts them.
     TCanvas map = map_;
-    if (PaintTiedCells(map, model_, kind, CatalogueOf(kind).Colors, Outcomes(kind)) > 0)
-      DrawTiesNote(picture);
+    if (PaintTiedCells(map, model_, kind, Colors(kind), Outcomes(kind)) > 0) DrawTiesNote(picture);
   }
   const std::string error = SavePicture(picture, *path);
   if (!error.empty()) ShowMessage(this, TMessageKind::Error, error);

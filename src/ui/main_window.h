@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/cell_outcomes.h"
+#include "core/external_entry.h"
 #include "core/model.h"
 #include "platform/canvas.h"
 #include "results/map_image.h"
@@ -72,6 +73,14 @@ class TForm1 : public QWidget {
   TOutcomeGrid& Outcomes(int32_t kind) { return outcomes_[static_cast<std::size_t>(kind)]; }
   double ChartScaleValue() const { return chart_scale_; }
 
+  // Plug-in entries (the program's --plugin): each takes part in the runs of
+  // its kind after the catalogue's entries, wins cells of the map in its own
+  // colour and is listed below the catalogue in its page's legend. They must
+  // outlive the window. Call before the window is shown.
+  void SetPlugins(const std::vector<IExternalEntry*>& plugins);
+  // The map colours of kind: the catalogue's, then its plug-ins'.
+  std::vector<TColor> Colors(int32_t kind) const;
+
   // The handlers of the window's controls.
   void BtnStartClick(int32_t kind);          // "Neuer Durchlauf" of a page
   void BtnCancelClick();                     // "Abbruch" of any page
@@ -129,6 +138,7 @@ class TForm1 : public QWidget {
   QMenu* popup_menu1_ = nullptr;
   QAction* show_ties_ = nullptr;
   std::array<TOutcomeGrid, 3> outcomes_;
+  std::array<std::vector<IExternalEntry*>, 3> plugins_;
   const TCellStatistics* run_statistics_ = nullptr;  // of the run in progress
   TCanvas map_;
   TMapGeometry map_geometry_;

@@ -633,3 +633,52 @@ TEST_F(MainWindow, FileWithSettingsNoControlCanProduceIsRefusedAtLoading) {
 
 }  // namespace
 }  // namespace mb::ui
+
+namespace mb::ui {
+namespace {
+
+// An exact plug-in whose bare calls (no hit list) return at once, so every
+// catalogue entry loses to it; with a list it finds the hits by brute force.
+class InstantEntry : public IExternalEntry {
+ public:
+  const std::string& Name() const override { return name_; }
+  TSearchKind Kind() const override { return kSimpleKind; }
+  bool Search(const TRunCase& c, TPositionList* list) override {
+    if (list != nullptr)
+      for (std::size_t p = 0; p + c.Pattern.size() <= c.Text.size(); ++p)
+        if (c.Text.compare(p, c.Pattern.size(), c.Pattern) == 0)
+          list->push_back(static_cast<int32_t>(p + 1));
+    return true;
+  }
+  bool Search(const TRunCase&, TMultiHitList*) override { return false; }
+  bool Search(const TRunCase&, TApproxHitList*) override { return false; }
+
+ private:
+  std::string name_ = "instant";
+};
+
+TEST_F(MainWindow, PluginsJoinTheRunsMapAndLegendOfTheirKind) {
+  InstantEntry instant;
+  form_->SetPlugins({&instant});
+  // Listed below the exact catalogue, not on the other pages.
+  const auto labels = form_->Page(kSimpleKind).Legend->findChildren<QLabel*>("PluginLegend");
+  ASSERT_EQ(labels.size(), 1);
+  EXPECT_EQ(labels[0]->text(), QString("instant (Plug-in)"));
+  EXPECT_TRUE(form_->Page(kMultiKind).Legend->findChildren<QLabel*>("PluginLegend").isEmpty());
+
+  TakeOver(2, 3, 2);  // 1 MB texts: the catalogue's searches take far longer
+  form_->Page(kSimpleKind).Log->setChecked(false);  // no hit lists: every call is timed bare
+  QTest::mouseClick(form_->Page(kSimpleKind).Start, Qt::LeftButton);
+  ASSERT_EQ(model_.Simple.Extra.Count(), 1u);
+  const std::vector<TColor> colors = form_->Colors(kSimpleKind);
+  ASSERT_EQ(colors.size(), SimpleAlgorithmColors.size() + 1);
+  const int s = model_.Simple.CellWidth;
+  for (int32_t sigma = 2; sigma <= 3; ++sigma)
+    for (int32_t m = 1; m <= 2; ++m) {
+      EXPECT_EQ(CellBest(model_.Simple, m, sigma), static_cast<int>(TSimpleKind::N));
+      EXPECT_EQ(MapPixel((m - 1) * s + s / 2, (3 - sigma) * s + s / 2), colors.back());
+    }
+}
+
+}  // namespace
+}  // namespace mb::ui
