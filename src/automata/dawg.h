@@ -68,16 +68,27 @@ struct TDawgRecord {
 // Builds the suffix automaton of s into r, replacing what r held.
 void BuildDawgRecord(std::string_view s, TDawgRecord& r);
 
-// The same automaton laid out for scanning. State k's row starts at k * kStride
-// in Edges: 256 edges by character code, each the target's row offset (target
-// * kStride) so that a step is one addition and one load, -1 for none; then
-// at offset 256 its final flag (1 for final). The stride is no power of two,
-// so that the rows' entries for one character do not all fall into the same
-// few cache sets. Only the rows of the StateCount states are written.
+// The same automaton laid out for scanning, over the columns of the characters
+// that occur in s. Column[c] is 1 + the rank of code c among the distinct codes
+// of s, or 0 for a code absent from s. Each state has a row of Width entries
+// (one per column) in Edges, each the target's row offset (target row *
+// Width) so that a step is one addition and one load. The rows are ordered
+// with the final states last, so a state is final exactly when its offset is
+// at least FinalFrom; the start state's row is at Start. A missing edge
+// (column 0 lacks one in every row) leads to the dead row at offset -Width,
+// which is not final and whose edges all lead back to it: its offset is
+// negative, so a step can test for it, or a scan can step on through it
+// without a test. The rows stay as short as the pattern's alphabet, so their
+// filling costs little and the rows a scan visits share few cache lines.
 struct TDawgScanTable {
-  static constexpr int32_t kStride = 256 + 16;
-  std::unique_ptr<int32_t[]> Edges;
+  std::array<int32_t, 256> Column{};
+  int32_t Width = 0;
   int32_t StateCount = 0;
+  int32_t Start = 0;
+  int32_t FinalFrom = 0;
+  // Points one row into Storage, whose first row is the dead one.
+  const int32_t* Edges = nullptr;
+  std::unique_ptr<int32_t[]> Storage;
 };
 
 // Builds the suffix automaton of s into table, replacing what it held.

@@ -271,12 +271,58 @@ void ExpectSuffixAutomaton(const std::string& s, const TShape& shape) {
   }
 }
 
-TEST(Dawg, RandomStringsGiveTheSuffixAutomatonInBothForms) {
+// Checks that table holds the automaton of shape (states by number): walking
+// both from their start states in step, every state meets one row and every
+// row one state, edges lead to matching states, a missing edge and every code
+// absent from s to the dead row, and a row is at or after FinalFrom exactly
+// for a final state.
+void ExpectScanTableOf(const std::string& s, const TShape& shape, const TDawgScanTable& table) {
+  const int32_t width = table.Width;
+  ASSERT_EQ(table.StateCount, shape.StateCount());
+  for (int c = 0; c < 256; ++c) {
+    const bool occurs = s.find(static_cast<char>(c)) != std::string::npos;
+    ASSERT_EQ(table.Column[c] != 0, occurs) << "code " << c;
+  }
+  for (int32_t c = 0; c < width; ++c) ASSERT_EQ(table.Edges[-width + c], -width) << "dead row";
+  std::vector<int32_t> row_of(shape.StateCount(), -1);
+  std::map<int32_t, int32_t> state_of;
+  std::vector<int32_t> pending = {0};
+  row_of[0] = table.Start;
+  state_of[table.Start] = 0;
+  while (!pending.empty()) {
+    const int32_t state = pending.back();
+    pending.pop_back();
+    const int32_t row = row_of[state];
+    ASSERT_EQ(row % width, 0);
+    ASSERT_GE(row, 0);
+    ASSERT_LT(row, width * shape.StateCount());
+    ASSERT_EQ(row >= table.FinalFrom, shape.Finals[state]) << "final mark of state " << state;
+    for (int c = 0; c < 256; ++c) {
+      const int32_t to = table.Edges[row + table.Column[c]];
+      const int32_t expected = shape.Edges[state][c];
+      if (expected < 0) {
+        ASSERT_EQ(to, -width) << "state " << state << " code " << c;
+        continue;
+      }
+      if (row_of[expected] < 0) {
+        ASSERT_EQ(state_of.count(to), 0u) << "two states share row " << to;
+        row_of[expected] = to;
+        state_of[to] = expected;
+        pending.push_back(expected);
+      }
+      ASSERT_EQ(to, row_of[expected]) << "state " << state << " code " << c;
+    }
+  }
+  ASSERT_EQ(static_cast<int32_t>(state_of.size()), shape.StateCount());
+}
+
+TEST(Dawg, RandomStringsGiveTheSuffixAutomatonInEveryForm) {
   TRandom random(4711u);
-  // One automaton and one record serve every string, so a rebuild must not
-  // keep anything of the previous, longer or shorter, string.
+  // One automaton, one record and one scan table serve every string, so a
+  // rebuild must not keep anything of the previous, longer or shorter, string.
   TDawg dawg;
   TDawgRecord record;
+  TDawgScanTable table;
   for (const int32_t sigma : {2, 3, 4, 20, 256}) {
     for (int round = 0; round < 40; ++round) {
       const auto length = static_cast<int32_t>(random.Below(25));
@@ -289,42 +335,49 @@ TEST(Dawg, RandomStringsGiveTheSuffixAutomatonInBothForms) {
       ASSERT_LE(shape.StateCount(), std::max(2 * length, 2));
       ASSERT_EQ(ShapeOf(record, shape.StateCount()), shape);
       ExpectSuffixAutomaton(s, shape);
+      BuildDawgScanTable(s, table);
+      ExpectScanTableOf(s, shape, table);
       if (HasFatalFailure()) return;
     }
   }
 }
 
-// The two searches of the pair on the longest patterns the runs make, over the
-// smallest and the largest alphabet, with hits both rare and dense.
-TEST(DawgSearch, ObjectAndArrayFormsAgreeOnLongPatterns) {
+// The two searches of the pair over the smallest, a middle and the largest
+// alphabet, with short, middle and the longest patterns the runs make, hits
+// both rare and dense. The scans choose their arrangement from the text and
+// the pattern (skip loop, branch-free head, branchless shift, look-ahead
+// fetch); these texts lead them through every one.
+TEST(DawgSearch, ObjectAndArrayFormsAgreeWithTheOracle) {
   TRandom random(400u);
-  for (const int32_t sigma : {2, 254}) {
-    SCOPED_TRACE(sigma);
+  for (const int32_t sigma : {2, 20, 254}) {
     const std::string text = test::RandomString(random, 20000, sigma);
-    const std::string unit = test::RandomString(random, 400, sigma);
-    std::string repeated;
-    for (int k = 0; k < 6; ++k) repeated += unit;
-    struct TCase {
-      std::string Text, Pattern;
-    };
-    const TCase cases[] = {
-        {text, text.substr(777, 400)},
-        {text, text.substr(19600, 400)},
-        {text, test::RandomString(random, 400, sigma)},
-        {repeated, unit},
-        {repeated, repeated.substr(13, 400)},
-        {std::string(1000, text[0]), std::string(400, text[0])},
-    };
-    for (const TCase& c : cases) {
-      const TPositionList expected = test::NaiveOccurrences(c.Text, c.Pattern);
-      TPositionList objects, arrays;
-      const int32_t first_objects = BDMObjectSearch(c.Text, c.Pattern, &objects);
-      const int32_t first_arrays = BDMSearch(c.Text, c.Pattern, &arrays);
-      EXPECT_EQ(objects, expected);
-      EXPECT_EQ(arrays, expected);
-      const int32_t first = expected.empty() ? 0 : expected.front();
-      EXPECT_EQ(first_objects, first);
-      EXPECT_EQ(first_arrays, first);
+    for (const std::size_t m : {3u, 16u, 400u}) {
+      SCOPED_TRACE(testing::Message() << "sigma " << sigma << " m " << m);
+      const std::string unit = test::RandomString(random, m, sigma);
+      std::string repeated;
+      for (int k = 0; k < 6; ++k) repeated += unit;
+      struct TCase {
+        std::string Text, Pattern;
+      };
+      const TCase cases[] = {
+          {text, text.substr(777, m)},
+          {text, text.substr(20000 - m, m)},
+          {text, test::RandomString(random, m, sigma)},
+          {repeated, unit},
+          {repeated, repeated.substr(13 % m, m)},
+          {std::string(1000, text[0]), std::string(m, text[0])},
+      };
+      for (const TCase& c : cases) {
+        const TPositionList expected = test::NaiveOccurrences(c.Text, c.Pattern);
+        TPositionList objects, arrays;
+        const int32_t first_objects = BDMObjectSearch(c.Text, c.Pattern, &objects);
+        const int32_t first_arrays = BDMSearch(c.Text, c.Pattern, &arrays);
+        EXPECT_EQ(objects, expected);
+        EXPECT_EQ(arrays, expected);
+        const int32_t first = expected.empty() ? 0 : expected.front();
+        EXPECT_EQ(first_objects, first);
+        EXPECT_EQ(first_arrays, first);
+      }
     }
   }
 }
