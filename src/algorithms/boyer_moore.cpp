@@ -94,6 +94,10 @@ class TWindowMatcher {
       tail_ |= static_cast<uint64_t>(last[-i]) << (56 - 8 * i);
   }
 
+  // The last min(m, 8) pattern characters as a little-endian word read at a
+  // window's last character minus 7, the last one topmost; lower bytes zero.
+  uint64_t Tail() const { return tail_; }
+
   std::ptrdiff_t Matched(const TByte* w) const {
     if (w < wide_) return MatchedFromRight(last_, w, 0, m_);
     uint64_t window;
@@ -279,16 +283,54 @@ int32_t QuickSearch(std::string_view text, std::string_view pattern, TPositionLi
 
 int32_t HorspoolUnrolledSearch(std::string_view text, std::string_view pattern,
                                TPositionList* list) {
-  TCharTable hs;
-  HorspoolTable(pattern, hs);
+  const auto n = static_cast<std::ptrdiff_t>(text.size());
   const auto m = static_cast<std::ptrdiff_t>(pattern.size());
+  if (m > n) return 0;
+  TCharTable table;
+  HorspoolTable(pattern, table);
+  std::array<uint32_t, 256> hs;
+  for (std::size_t c = 0; c < 256; ++c) hs[c] = static_cast<uint32_t>(table[c]);
+  const TByte* t = Bytes(text);
   const TByte* last = Bytes(pattern) + m - 1;
-  // After a candidate, Horspool's shift for the last pattern character.
-  const std::ptrdiff_t lastShift = hs[*last];
-  const TWindowMatcher matcher(Bytes(text), last, m);
-  return UnrolledSkipSearch(text, pattern, hs, list, [&](const TByte* w) {
-    return matcher.Matched(w) == m ? 0 : lastShift;
-  });
+  const TWindowMatcher matcher(t, last, m);
+  THitWriter hits(list);
+  // Horspool moves every window by its last character's entry, a candidate
+  // or not, so the step does not wait for the comparison: each window's last
+  // min(m, 8) characters are compared as one word beside the step, and only
+  // an equal word (rare unless the text repeats the pattern) leaves the loop
+  // for the rest of the comparison. The steps then form one chain of two
+  // loads and an add, without the mispredicted exits of a skip loop on small
+  // alphabets, where most windows end on the pattern's last character.
+  const uint64_t tail = matcher.Tail();
+  const uint64_t mask = m >= 8 ? ~uint64_t{0} : ~uint64_t{0} << (8 * (8 - m));
+  // w walks the address of the window's last character as an integer, as in
+  // UnrolledSkipSearch, since the last step may leave the text by up to m.
+  const auto base = reinterpret_cast<std::uintptr_t>(t);
+  const std::uintptr_t end = base + static_cast<std::uintptr_t>(n - 1);
+  std::uintptr_t w = base + static_cast<std::uintptr_t>(m - 1);
+  const auto at = [](std::uintptr_t address) { return reinterpret_cast<const TByte*>(address); };
+  // Windows with fewer than seven characters before their end, compared
+  // character by character.
+  while (w <= end && w < base + 7) {
+    if (matcher.Matched(at(w)) == m) {
+      hits.Add(static_cast<std::ptrdiff_t>(w - base) - m + 2);
+      ++w;
+    } else {
+      w += hs[*at(w)];
+    }
+  }
+  while (w <= end) {
+    uint64_t window;
+    std::memcpy(&window, at(w - 7), sizeof window);
+    if (((window ^ tail) & mask) == 0 && (m <= 8 || MatchedFromRight(last, at(w), 8, m) == m))
+        [[unlikely]] {
+      hits.Add(static_cast<std::ptrdiff_t>(w - base) - m + 2);
+      ++w;
+    } else {
+      w += hs[*at(w)];
+    }
+  }
+  return hits.Finish();
 }
 
 }  // namespace mb

@@ -35,7 +35,8 @@ int32_t BoyerMooreUnrolledSearch(std::string_view text, std::string_view pattern
                                  TPositionList* list);
 // Sunday's shift by the character just right of the window.
 int32_t QuickSearch(std::string_view text, std::string_view pattern, TPositionList* list);
-// Horspool's shift by the window's last character behind a skip loop.
+// Horspool's shift by the window's last character, each window's last eight
+// characters compared as one word beside the step.
 int32_t HorspoolUnrolledSearch(std::string_view text, std::string_view pattern,
                                TPositionList* list);
 

@@ -1,8 +1,11 @@
 // Boyer-Moore family: the shift tables, which the hit lists cannot pin down
-// (a table that shifts too little still finds every occurrence).
+// (a table that shifts too little still finds every occurrence), and the
+// searches on windows that agree with the pattern in their last eight
+// characters (compared as one word) but not before them.
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -87,6 +90,40 @@ TEST(BoyerMooreShiftTables, WorkedExamples) {
   EXPECT_EQ(table, Expected(1, {}));
   QuickSearchTable(high, table);
   EXPECT_EQ(table, Expected(2, {{'\xe9', 1}}));
+}
+
+// Texts of long runs of one letter broken by another: many windows agree with
+// the pattern in the word of their last eight characters, and the first
+// windows have fewer than seven characters before their end.
+TEST(BoyerMooreSearches, WindowsAgreeingInTheirLastEightCharacters) {
+  using TSearch = int32_t (*)(std::string_view, std::string_view, TPositionList*);
+  const TSearch searches[] = {BoyerMooreSearch, BoyerMooreUnrolledSearch, QuickSearch,
+                              HorspoolUnrolledSearch};
+  // Runs of A with a B before each, described by their lengths.
+  const auto runs = [](std::initializer_list<std::size_t> lengths, bool leadingB) {
+    std::string s;
+    for (const std::size_t length : lengths) {
+      if (leadingB || !s.empty()) s += 'B';
+      s.append(length, 'A');
+    }
+    return s;
+  };
+  const std::string texts[] = {runs({40}, false), runs({30, 9}, true), runs({7, 8, 0, 20}, false),
+                               runs({1, 17, 16, 0}, false)};
+  for (const std::size_t k : {0u, 1u, 6u, 7u, 8u, 9u, 15u, 16u, 17u}) {
+    const std::string patterns[] = {runs({k}, true), runs({k + 1}, false), runs({k, 0}, true)};
+    for (const std::string& pattern : patterns) {
+      for (const std::string& text : texts) {
+        SCOPED_TRACE(testing::Message() << "pattern " << pattern << " text " << text);
+        const TPositionList expected = test::NaiveOccurrences(text, pattern);
+        for (const TSearch search : searches) {
+          TPositionList hits;
+          EXPECT_EQ(search(text, pattern, &hits), expected.empty() ? 0 : expected.front());
+          EXPECT_EQ(hits, expected);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
