@@ -160,6 +160,58 @@ int32_t UnrolledSkipSearch(std::string_view text, std::string_view pattern, cons
   return hits.Finish();
 }
 
+// Whether at least one in eight of the text's first characters is the
+// pattern's last one: then most skip steps end on a candidate at random.
+bool LastCharacterIsFrequent(std::string_view text, std::string_view pattern) {
+  const std::size_t sample = std::min<std::size_t>(text.size(), 4096);
+  const char last = pattern.back();
+  const auto count =
+      static_cast<std::size_t>(std::count(text.begin(), text.begin() + sample, last));
+  return count * 8 >= sample;
+}
+
+// The search of UnrolledSkipSearch for texts where candidates are frequent
+// (m >= 2): every window takes its step by the occurrence table, or on a
+// candidate by afterOne (the shift after a mismatch on the character before
+// the last), chosen without a branch, so the windows form one chain of loads
+// without the mispredicted exits of the skip loop. Only a window that also
+// matches the character before its last leaves the chain for
+// candidateShift(w), as in UnrolledSkipSearch. The windows and their shifts
+// are those of UnrolledSkipSearch.
+template <class CandidateShift>
+int32_t BranchFreeBoyerMoore(std::string_view text, std::string_view pattern, const TCharTable& occ,
+                             const TCharTable& afterOne, TPositionList* list,
+                             CandidateShift&& candidateShift) {
+  const auto n = static_cast<std::ptrdiff_t>(text.size());
+  const auto m = static_cast<std::ptrdiff_t>(pattern.size());
+  if (m > n) return 0;
+  // step[c]: the occurrence shift, 0 for the last pattern character.
+  std::array<uint32_t, 256> step;
+  std::array<uint32_t, 256> quick;
+  for (std::size_t c = 0; c < 256; ++c) {
+    step[c] = static_cast<uint32_t>(occ[c]);
+    quick[c] = static_cast<uint32_t>(afterOne[c]);
+  }
+  const TByte* t = Bytes(text);
+  THitWriter hits(list);
+  const auto base = reinterpret_cast<std::uintptr_t>(t);
+  const std::uintptr_t end = base + static_cast<std::uintptr_t>(n - 1);
+  const auto at = [](std::uintptr_t address) { return reinterpret_cast<const TByte*>(address); };
+  std::uintptr_t w = base + static_cast<std::uintptr_t>(m - 1);
+  while (w <= end) {
+    const uint32_t s = step[*at(w)];
+    const uint32_t q = quick[*at(w - 1)];
+    std::uintptr_t shift = s + (q & (0u - static_cast<uint32_t>(s == 0)));
+    if (shift == 0) [[unlikely]] {
+      const std::ptrdiff_t candidate = candidateShift(at(w));
+      if (candidate == 0) hits.Add(static_cast<std::ptrdiff_t>(w - base) - m + 2);
+      shift = candidate == 0 ? 1 : static_cast<std::uintptr_t>(candidate);
+    }
+    w += shift;
+  }
+  return hits.Finish();
+}
+
 }  // namespace
 
 void BadCharTable(std::string_view pattern, TCharTable& occ) {
@@ -242,6 +294,12 @@ int32_t BoyerMooreUnrolledSearch(std::string_view text, std::string_view pattern
     afterOne[p[m - 2]] = 0;
   }
   const TWindowMatcher matcher(Bytes(text), p + m - 1, m);
+  if (m > 1 && LastCharacterIsFrequent(text, pattern)) {
+    return BranchFreeBoyerMoore(text, pattern, occ, afterOne, list, [&](const TByte* w) {
+      const std::ptrdiff_t k = matcher.Matched(w);
+      return k == m ? 0 : shiftAfter(k, w[-k]);
+    });
+  }
   return UnrolledSkipSearch(text, pattern, occ, list, [&](const TByte* w) -> std::ptrdiff_t {
     if (m > 1) {
       const int32_t quick = afterOne[w[-1]];

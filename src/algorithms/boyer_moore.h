@@ -30,7 +30,9 @@ TIntArray GoodSuffixTable(std::string_view pattern);
 
 // Good-suffix and occurrence shifts; one position after an occurrence.
 int32_t BoyerMooreSearch(std::string_view text, std::string_view pattern, TPositionList* list);
-// The same shifts behind a skip loop over the occurrence table.
+// The same shifts behind a skip loop over the occurrence table, or, where the
+// pattern's last character is frequent in the text, one step per window
+// chosen without a branch.
 int32_t BoyerMooreUnrolledSearch(std::string_view text, std::string_view pattern,
                                  TPositionList* list);
 // Sunday's shift by the character just right of the window.
