@@ -228,9 +228,12 @@ namespace {
 // in a loop of their own whose steps do not wait for one another's loads; that
 // pays where most text characters are absent from the pattern. A window's
 // first kHead characters (kHead <= m) are read without a branch between them
-// (reads after D has become 0 are wasted), and the prefix test only chooses
-// the shift, so most windows cost no mispredicted branch.
-template <class Word, bool kStepOneAfterHit, bool kSkipLoop, int kHead>
+// (reads after D has become 0 are wasted). With kBranchlessPrefix the prefix
+// test only chooses the shift, so most windows cost no mispredicted branch
+// where prefixes come often and at random; without, it is a branch, which
+// lets the processor go on to the next windows while this one's loads are
+// under way where prefixes are rare.
+template <class Word, bool kStepOneAfterHit, bool kSkipLoop, int kHead, bool kBranchlessPrefix>
 int32_t BNDMWindows(std::string_view text, int64_t m, const std::array<Word, 256>& masks,
                     Word start, TPositionList* list) {
   const TByte* t = Bytes(text);
@@ -250,7 +253,12 @@ int32_t BNDMWindows(std::string_view text, int64_t m, const std::array<Word, 256
     Word d = start;
     for (int i = 1; i < kHead; ++i) {
       d &= masks[window[m - i]];
-      last = Select((d & h) != 0, m - i, last);
+      if constexpr (kBranchlessPrefix) {
+        last = Select((d & h) != 0, m - i, last);
+      } else if ((d & h) != 0) {
+        last = m - i;
+        __asm__ volatile("" : "+r"(last));
+      }
       d = static_cast<Word>(d << 1);
     }
     d &= masks[window[m - kHead]];
@@ -264,7 +272,12 @@ int32_t BNDMWindows(std::string_view text, int64_t m, const std::array<Word, 256
         }
         break;
       }
-      last = Select(prefix, j, last);
+      if constexpr (kBranchlessPrefix) {
+        last = Select(prefix, j, last);
+      } else if (prefix) {
+        last = j;
+        __asm__ volatile("" : "+r"(last));
+      }
       d = static_cast<Word>(d << 1);
       if (d == 0) break;
       d &= masks[window[j - 1]];
@@ -275,36 +288,57 @@ int32_t BNDMWindows(std::string_view text, int64_t m, const std::array<Word, 256
   return hits.Finish();
 }
 
-template <class Word, bool kStepOneAfterHit, bool kSkipLoop>
+template <class Word, bool kStepOneAfterHit, bool kSkipLoop, bool kBranchlessPrefix>
 int32_t BNDMWindows(std::string_view text, int64_t m, const std::array<Word, 256>& masks,
                     Word start, int64_t head, TPositionList* list) {
   switch (std::min(m, head)) {
     case 1:
-      return BNDMWindows<Word, kStepOneAfterHit, kSkipLoop, 1>(text, m, masks, start, list);
+      return BNDMWindows<Word, kStepOneAfterHit, kSkipLoop, 1, kBranchlessPrefix>(text, m, masks,
+                                                                                  start, list);
     case 2:
-      return BNDMWindows<Word, kStepOneAfterHit, kSkipLoop, 2>(text, m, masks, start, list);
+      return BNDMWindows<Word, kStepOneAfterHit, kSkipLoop, 2, kBranchlessPrefix>(text, m, masks,
+                                                                                  start, list);
     case 3:
-      return BNDMWindows<Word, kStepOneAfterHit, kSkipLoop, 3>(text, m, masks, start, list);
+      return BNDMWindows<Word, kStepOneAfterHit, kSkipLoop, 3, kBranchlessPrefix>(text, m, masks,
+                                                                                  start, list);
     default:
-      return BNDMWindows<Word, kStepOneAfterHit, kSkipLoop, 4>(text, m, masks, start, list);
+      return BNDMWindows<Word, kStepOneAfterHit, kSkipLoop, 4, kBranchlessPrefix>(text, m, masks,
+                                                                                  start, list);
   }
 }
 
 // Chooses the arrangement by the share of the text's first characters that
 // occur in the pattern: below a quarter the skip loop and two characters read
 // ahead; up to two thirds two characters; above, where windows are read far,
-// four.
+// four. The prefix test stays a branch where the pattern's first character is
+// rare in the text (every prefix read ends on it) and the skip loop is not
+// taken, so that the next windows start while this one's loads are under way;
+// where it is frequent, prefixes come at random and only choose the shift, and
+// behind the skip loop the few windows read gained nothing from the branch
+// (measured).
 template <class Word, bool kStepOneAfterHit>
-int32_t BNDMScan(std::string_view text, int64_t m, const std::array<Word, 256>& masks, Word start,
-                 TPositionList* list) {
+int32_t BNDMScan(std::string_view text, std::string_view pattern,
+                 const std::array<Word, 256>& masks, Word start, TPositionList* list) {
+  const auto m = static_cast<int64_t>(pattern.size());
+  const auto first = static_cast<TByte>(pattern[0]);
   const TByte* t = Bytes(text);
   const std::size_t sample = std::min<std::size_t>(text.size(), 4096);
   std::size_t present = 0;
-  for (std::size_t k = 0; k < sample; ++k) present += masks[t[k]] != 0 ? 1 : 0;
-  if (present * 4 < sample)
-    return BNDMWindows<Word, kStepOneAfterHit, true>(text, m, masks, start, 2, list);
-  const int64_t head = present * 3 < sample * 2 ? 2 : 4;
-  return BNDMWindows<Word, kStepOneAfterHit, false>(text, m, masks, start, head, list);
+  std::size_t firsts = 0;
+  for (std::size_t k = 0; k < sample; ++k) {
+    present += masks[t[k]] != 0 ? 1 : 0;
+    firsts += t[k] == first ? 1 : 0;
+  }
+  const bool skip = present * 4 < sample;
+  const int64_t head = skip || present * 3 < sample * 2 ? 2 : 4;
+  if (skip || firsts * 8 >= sample) {
+    return skip ? BNDMWindows<Word, kStepOneAfterHit, true, true>(text, m, masks, start, head, list)
+                : BNDMWindows<Word, kStepOneAfterHit, false, true>(text, m, masks, start, head,
+                                                                   list);
+  }
+  return skip
+             ? BNDMWindows<Word, kStepOneAfterHit, true, false>(text, m, masks, start, head, list)
+             : BNDMWindows<Word, kStepOneAfterHit, false, false>(text, m, masks, start, head, list);
 }
 
 }  // namespace
@@ -314,11 +348,11 @@ int32_t BNDMSearch(std::string_view text, std::string_view pattern, TPositionLis
   if (m > 62) return -1;
   if (m <= 32) {
     const TMasks32 masks = BNDMTable(pattern);
-    return BNDMScan<uint32_t, false>(text, m, masks, ~uint32_t{0} >> (32 - m), list);
+    return BNDMScan<uint32_t, false>(text, pattern, masks, ~uint32_t{0} >> (32 - m), list);
   }
   const TMasks64 masks = BNDMTable64(pattern);
   const uint64_t low63 = ~uint64_t{0} >> 1;
-  return BNDMScan<uint64_t, true>(text, m, masks, low63 >> (63 - m), list);
+  return BNDMScan<uint64_t, true>(text, pattern, masks, low63 >> (63 - m), list);
 }
 
 }  // namespace mb
