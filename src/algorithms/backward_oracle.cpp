@@ -18,6 +18,7 @@
 #include "algorithms/backward_oracle.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "algorithms/exact_hits.h"
 
@@ -54,24 +55,35 @@ TBOM_Oracle BuildBOMOracle(std::string_view pattern) {
   return oracle;
 }
 
-int32_t BOMSearch(std::string_view text, std::string_view pattern, TPositionList* list) {
-  const TBOM_Oracle oracle = BuildBOMOracle(pattern);
+namespace {
 
-  const int32_t* const edges = oracle.data()->data();
+// The window scan. kPrefetch asks for the text three windows ahead, for long
+// patterns, whose windows leave cache lines between them (short ones gained
+// nothing from it).
+template <bool kPrefetch>
+int32_t BOMWindows(std::string_view text, std::string_view pattern, const int32_t* edges,
+                   TPositionList* list) {
   const auto* const t = reinterpret_cast<const unsigned char*>(text.data());
   const int64_t n = static_cast<int64_t>(text.size());
   const int64_t m = static_cast<int64_t>(pattern.size());
   THitWriter hits(list);
   const int64_t limit = n - m;  // the last window start
-  const unsigned char* const windowEnds = t + m - 1;
-  int64_t pos = 0;  // the window is t[pos .. pos + m)
+  int64_t pos = 0;              // the window is t[pos .. pos + m)
+  // The address of the first window's last character, as an integer, since a
+  // skip step may leave the text by up to m; and of the last window's.
+  const auto windowEnds = reinterpret_cast<std::uintptr_t>(t + m - 1);
+  const auto lastEnd = reinterpret_cast<std::uintptr_t>(t + n - 1);
+  const auto step = static_cast<std::uintptr_t>(m);
   for (;;) {
     // A window whose last character has no edge from state 0 moves by m; such
-    // windows are passed over in a loop whose steps do not wait for one another.
-    while (pos <= limit && edges[windowEnds[pos]] == -1) pos += m;
+    // windows are passed over in a loop whose steps do not wait for one
+    // another, walking the address of the window's last character.
+    std::uintptr_t e = windowEnds + static_cast<std::uintptr_t>(pos);
+    while (e <= lastEnd && edges[*reinterpret_cast<const unsigned char*>(e)] < 0) e += step;
+    pos = static_cast<int64_t>(e - windowEnds);
     if (pos > limit) break;
     const unsigned char* const window = t + pos;
-    __builtin_prefetch(t + std::min(pos + 4 * m, limit));  // as in the backward DAWG scan
+    if constexpr (kPrefetch) __builtin_prefetch(t + std::min(pos + 4 * m, limit));
     int64_t state = 0;
     int64_t j = m;
     while (j > 0 && state != -1) {
@@ -86,6 +98,15 @@ int32_t BOMSearch(std::string_view text, std::string_view pattern, TPositionList
     }
   }
   return hits.Finish();
+}
+
+}  // namespace
+
+int32_t BOMSearch(std::string_view text, std::string_view pattern, TPositionList* list) {
+  const TBOM_Oracle oracle = BuildBOMOracle(pattern);
+  const int32_t* const edges = oracle.data()->data();
+  return pattern.size() >= 64 ? BOMWindows<true>(text, pattern, edges, list)
+                              : BOMWindows<false>(text, pattern, edges, list);
 }
 
 }  // namespace mb
