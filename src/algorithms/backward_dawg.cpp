@@ -36,35 +36,47 @@ namespace {
 
 // The search both entries share. Walker gives the state after the first step
 // from the start state (First: false when the start state has no edge for the
-// character), follows an edge (Next: false when there is none) and tells final
-// states (Final).
+// character; NoEdgeFromStart tells that alone), follows an edge (Next: false
+// when there is none) and tells final states (Final).
 //
-// Arrangement: with kSkipLoop, windows whose last character has no edge from
-// the start state (they move by m at once) are passed over in a loop of their
-// own, whose steps do not wait for one another's loads. With kBranchlessShift
-// a final state inside a window only chooses the shift, without a branch: that
-// pays where final states come often and at random (small alphabets), but it
-// makes the next window's position wait for this window's loads. With a branch
-// the processor goes on to the next windows while this one's loads are still
-// under way, which pays where final states are rare. kHead > 0 (kHead <= m,
-// walkers with a dead state only) reads a window's first kHead characters
-// without a branch between them, stepping on through the dead state once an
-// edge is missing; that saves the mispredicted end of short walks where they
-// end at random. kPrefetch asks for the text three windows ahead.
+// Arrangement: with kBranchlessShift a final state inside a window only
+// chooses the shift, without a branch: that pays where final states come
+// often and at random (small alphabets), but it makes the next window's
+// position wait for this window's loads. With a branch the processor goes on
+// to the next windows while this one's loads are still under way, which pays
+// where final states are rare. With kSkipLoop, windows whose last character
+// has no edge from the start state (they move by m at once) are passed over
+// in a loop of their own, whose steps do not wait for one another's loads;
+// that pays only where nearly all windows are such, since its exit is one
+// more unpredictable branch per window read. kHead > 0 (kHead <= m, walkers
+// with a dead state only) reads a window's first kHead characters without a
+// branch between them, stepping on through the dead state once an edge is
+// missing; that saves the mispredicted end of short walks where they end at
+// random. kPrefetch asks for the text three windows ahead.
+//
+// Each arrangement stays a function of its own (not inlined into the
+// chooser), so that its loops get the registers to themselves.
 template <bool kSkipLoop, bool kBranchlessShift, int kHead, bool kPrefetch, class Walker>
-int32_t BackwardDawgWindows(std::string_view text, std::string_view pattern, const Walker& steps,
-                            TPositionList* list) {
+[[gnu::noinline]] int32_t BackwardDawgWindows(std::string_view text, std::string_view pattern,
+                                              const Walker& steps, TPositionList* list) {
   const Walker walker = steps;  // a copy the hit writer's stores cannot alias
   const auto* const t = reinterpret_cast<const unsigned char*>(text.data());
   const int64_t n = static_cast<int64_t>(text.size());
   const int64_t m = static_cast<int64_t>(pattern.size());
   THitWriter hits(list);
   const int64_t limit = n - m;  // the last window start
-  const unsigned char* const windowEnds = t + m - 1;
+  // The address of the first window's last character, as an integer, since a
+  // skip step may leave the text by up to m; and of the last window's.
+  const auto windowEnds = reinterpret_cast<std::uintptr_t>(t + m - 1);
+  const auto lastEnd = reinterpret_cast<std::uintptr_t>(t + n - 1);
   int64_t pos = 0;  // the window is t[pos .. pos + m)
   for (;;) {
     if constexpr (kSkipLoop) {
-      while (pos <= limit && walker.NoEdgeFromStart(windowEnds[pos])) pos += m;
+      // Walks the address of the window's last character.
+      std::uintptr_t e = windowEnds + static_cast<std::uintptr_t>(pos);
+      while (e <= lastEnd && walker.NoEdgeFromStart(*reinterpret_cast<const unsigned char*>(e)))
+        e += static_cast<std::uintptr_t>(m);
+      pos = static_cast<int64_t>(e - windowEnds);
     }
     if (pos > limit) break;
     const unsigned char* const window = t + pos;
@@ -114,75 +126,53 @@ int32_t BackwardDawgWindows(std::string_view text, std::string_view pattern, con
   return hits.Finish();
 }
 
-template <bool kSkipLoop, bool kBranchlessShift, bool kPrefetch, class Walker>
-int32_t BackwardDawgHeads(std::string_view text, std::string_view pattern, const Walker& walker,
-                          int64_t head, TPositionList* list) {
-  if constexpr (Walker::kHasDeadState) {
-    switch (head) {
-      case 2:
-        return BackwardDawgWindows<kSkipLoop, kBranchlessShift, 2, kPrefetch>(text, pattern, walker,
-                                                                              list);
-      case 3:
-        return BackwardDawgWindows<kSkipLoop, kBranchlessShift, 3, kPrefetch>(text, pattern, walker,
-                                                                              list);
-      case 4:
-        return BackwardDawgWindows<kSkipLoop, kBranchlessShift, 4, kPrefetch>(text, pattern, walker,
-                                                                              list);
-      default:
-        break;
-    }
-  }
-  return BackwardDawgWindows<kSkipLoop, kBranchlessShift, 0, kPrefetch>(text, pattern, walker,
-                                                                        list);
-}
-
-// Chooses the arrangement from the text's first characters: the skip loop
-// where most have no edge from the start state; the branchless shift where the
-// pattern's first character (every prefix read ends on it) is frequent, and
-// where the skip loop passes over most windows and the pattern is shorter
-// than the walker's kBranchlessSkipsBelow (measured: the few windows read
-// then gain nothing from the processor running ahead); the branch-free head
-// only where the first character is frequent, since elsewhere most windows
-// end after one or two characters; the look-ahead fetch for long patterns.
+// Chooses the arrangement from the text's first characters and the pattern:
+// the skip loop where at least 7 in 8 have no edge from the start state,
+// with the branchless shift for patterns shorter than 16 (measured: the few
+// short windows read there gain nothing from the processor running ahead);
+// the branchless shift, with the branch-free head where the walker has a dead
+// state, where the pattern's first character (every prefix read ends on it)
+// makes at least one in eight; the look-ahead fetch for long patterns, whose
+// windows leave cache lines between them.
 template <class Walker>
 int32_t BackwardDawgScan(std::string_view text, std::string_view pattern, const Walker& walker,
                          TPositionList* list) {
   const auto* const t = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t sample = std::min<std::size_t>(text.size(), 4096);
-  const auto first = static_cast<unsigned char>(pattern[0]);
   std::size_t absent = 0;
   std::size_t firsts = 0;
+  const auto first = static_cast<unsigned char>(pattern[0]);
   for (std::size_t k = 0; k < sample; ++k) {
     absent += walker.NoEdgeFromStart(t[k]) ? 1 : 0;
     firsts += t[k] == first ? 1 : 0;
   }
   const auto m = static_cast<int64_t>(pattern.size());
-  const bool frequentFirst = firsts * 8 >= sample;
-  const bool skip = absent * 4 >= sample * 3;
-  const bool branchless = frequentFirst || (skip && m < Walker::kBranchlessSkipsBelow);
   const bool prefetch = m >= 64;
-  const int64_t head = frequentFirst ? std::min<int64_t>(m, 4) : 0;
-  if (skip) {
-    if (branchless) {
-      return prefetch ? BackwardDawgHeads<true, true, true>(text, pattern, walker, head, list)
-                      : BackwardDawgHeads<true, true, false>(text, pattern, walker, head, list);
+  if (absent * 8 >= sample * 7) {
+    if (m < 16) return BackwardDawgWindows<true, true, 0, false>(text, pattern, walker, list);
+    return prefetch ? BackwardDawgWindows<true, false, 0, true>(text, pattern, walker, list)
+                    : BackwardDawgWindows<true, false, 0, false>(text, pattern, walker, list);
+  }
+  if (firsts * 8 < sample) {
+    return prefetch ? BackwardDawgWindows<false, false, 0, true>(text, pattern, walker, list)
+                    : BackwardDawgWindows<false, false, 0, false>(text, pattern, walker, list);
+  }
+  if constexpr (Walker::kHasDeadState) {
+    if (m >= 4) {
+      return prefetch ? BackwardDawgWindows<false, true, 4, true>(text, pattern, walker, list)
+                      : BackwardDawgWindows<false, true, 4, false>(text, pattern, walker, list);
     }
-    return prefetch ? BackwardDawgHeads<true, false, true>(text, pattern, walker, head, list)
-                    : BackwardDawgHeads<true, false, false>(text, pattern, walker, head, list);
+    if (m == 3) return BackwardDawgWindows<false, true, 3, false>(text, pattern, walker, list);
+    if (m == 2) return BackwardDawgWindows<false, true, 2, false>(text, pattern, walker, list);
   }
-  if (branchless) {
-    return prefetch ? BackwardDawgHeads<false, true, true>(text, pattern, walker, head, list)
-                    : BackwardDawgHeads<false, true, false>(text, pattern, walker, head, list);
-  }
-  return prefetch ? BackwardDawgHeads<false, false, true>(text, pattern, walker, head, list)
-                  : BackwardDawgHeads<false, false, false>(text, pattern, walker, head, list);
+  return prefetch ? BackwardDawgWindows<false, true, 0, true>(text, pattern, walker, list)
+                  : BackwardDawgWindows<false, true, 0, false>(text, pattern, walker, list);
 }
 
 // Entry 8's steps: node objects and their references.
 struct TNodeWalker {
   using TState = const TNode*;
   static constexpr bool kHasDeadState = false;
-  static constexpr int64_t kBranchlessSkipsBelow = 16;
   const TNode* Root;
   bool NoEdgeFromStart(unsigned char c) const { return Root->GetTransition(c) == nullptr; }
   bool First(TState& state, unsigned char c) const {
@@ -210,7 +200,6 @@ struct TNodeWalker {
 struct TRowWalker {
   using TState = int64_t;
   static constexpr bool kHasDeadState = true;
-  static constexpr int64_t kBranchlessSkipsBelow = INT64_MAX;
   const int32_t* Edges;
   const int32_t* Column;
   const int32_t* FromStart;

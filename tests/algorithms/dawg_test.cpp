@@ -345,8 +345,8 @@ TEST(Dawg, RandomStringsGiveTheSuffixAutomatonInEveryForm) {
 // The two searches of the pair over the smallest, a middle and the largest
 // alphabet, with short, middle and the longest patterns the runs make, hits
 // both rare and dense. The scans choose their arrangement from the text and
-// the pattern (skip loop, branch-free head, branchless shift, look-ahead
-// fetch); these texts lead them through every one.
+// the pattern (skip loop, branch-free head, branchless shift or a branch,
+// look-ahead fetch); these texts lead them through every one.
 TEST(DawgSearch, ObjectAndArrayFormsAgreeWithTheOracle) {
   TRandom random(400u);
   for (const int32_t sigma : {2, 20, 254}) {
@@ -356,6 +356,14 @@ TEST(DawgSearch, ObjectAndArrayFormsAgreeWithTheOracle) {
       const std::string unit = test::RandomString(random, m, sigma);
       std::string repeated;
       for (int k = 0; k < 6; ++k) repeated += unit;
+      // A pattern over three letters, placed into the text three times: over
+      // the large alphabet nearly every window ends on a letter it lacks.
+      const std::string few = test::RandomString(random, m, 3);
+      std::string placed = text.substr(0, 5000);
+      placed += few;
+      placed += text.substr(5000, 5000);
+      placed += few;
+      placed += few;
       struct TCase {
         std::string Text, Pattern;
       };
@@ -366,6 +374,7 @@ TEST(DawgSearch, ObjectAndArrayFormsAgreeWithTheOracle) {
           {repeated, unit},
           {repeated, repeated.substr(13 % m, m)},
           {std::string(1000, text[0]), std::string(m, text[0])},
+          {placed, few},
       };
       for (const TCase& c : cases) {
         const TPositionList expected = test::NaiveOccurrences(c.Text, c.Pattern);
