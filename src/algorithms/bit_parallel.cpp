@@ -233,9 +233,13 @@ namespace {
 // where prefixes come often and at random; without, it is a branch, which
 // lets the processor go on to the next windows while this one's loads are
 // under way where prefixes are rare.
+//
+// Each arrangement stays a function of its own (not inlined into the
+// chooser), so that its loops get the registers to themselves.
 template <class Word, bool kStepOneAfterHit, bool kSkipLoop, int kHead, bool kBranchlessPrefix>
-int32_t BNDMWindows(std::string_view text, int64_t m, const std::array<Word, 256>& masks,
-                    Word start, TPositionList* list) {
+[[gnu::noinline]] int32_t BNDMWindows(std::string_view text, int64_t m,
+                                      const std::array<Word, 256>& masks, Word start,
+                                      TPositionList* list) {
   const TByte* t = Bytes(text);
   const auto n = static_cast<int64_t>(text.size());
   const Word h = Word{1} << (m - 1);
