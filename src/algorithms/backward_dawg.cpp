@@ -192,12 +192,12 @@ struct TNodeWalker {
   bool Dead(TState) const { return false; }
 };
 
-// Entry 9's steps: a state is its row offset in the flat edge rows, a
-// character its column; the final states' rows come last, and a missing edge
-// leads to the dead row at a negative offset. The first step reads the start
-// state's edges by character code, so a window's first load does not wait for
-// a column.
-struct TRowWalker {
+// Entry 9's steps on row offsets: a state is its row offset in the flat edge
+// rows, a character its column; the final states' rows come last, and a
+// missing edge leads to the dead row at a negative offset. The first step
+// reads the start state's edges by character code, so a window's first load
+// does not wait for a column.
+struct TOffsetWalker {
   using TState = int64_t;
   static constexpr bool kHasDeadState = true;
   const int32_t* Edges;
@@ -221,6 +221,43 @@ struct TRowWalker {
   bool Dead(TState state) const { return state < 0; }
 };
 
+// Entry 9's steps on row addresses, for small tables: a state is the address
+// of its row, whose entries hold the addresses of the target rows, so that a
+// step is one load with no addition after it, as on entry 8's nodes; that
+// pays where walks are long (small alphabets). Otherwise as TOffsetWalker.
+struct TAddressWalker {
+  using TState = const std::uintptr_t*;
+  static constexpr bool kHasDeadState = true;
+  const std::int32_t* Column;
+  const std::uintptr_t* FromStart;
+  // The start state's edges by character code as row offsets, negative for
+  // none: the skip loop's test.
+  const std::int32_t* StartOffsets;
+  TState DeadRow;
+  TState FinalFrom;
+  static TState Row(std::uintptr_t entry) { return reinterpret_cast<TState>(entry); }
+  bool NoEdgeFromStart(unsigned char c) const { return StartOffsets[c] < 0; }
+  bool First(TState& state, unsigned char c) const {
+    state = Row(FromStart[c]);
+    return state != DeadRow;
+  }
+  bool Next(TState& state, unsigned char c) const {
+    const TState next = Row(state[Column[c]]);
+    if (next == DeadRow) return false;
+    state = next;
+    return true;
+  }
+  bool Final(TState state) const { return state >= FinalFrom; }
+  TState StepFromStart(unsigned char c) const { return Row(FromStart[c]); }
+  TState Step(TState state, unsigned char c) const { return Row(state[Column[c]]); }
+  bool Dead(TState state) const { return state == DeadRow; }
+};
+
+// The largest table (entries with the dead row) that entry 9 walks by row
+// addresses: 64 KiB on the stack. Larger ones keep their offsets, since
+// doubling their size costs more in filling and in cache than the step gains.
+constexpr std::size_t kAddressRowsEntries = 8192;
+
 }  // namespace
 
 int32_t BDMObjectSearch(std::string_view text, std::string_view pattern, TPositionList* list) {
@@ -236,7 +273,29 @@ int32_t BDMSearch(std::string_view text, std::string_view pattern, TPositionList
   BuildDawgScanTable(reversed, table);
   std::array<int32_t, 256> fromStart;
   for (std::size_t c = 0; c < 256; ++c) fromStart[c] = table.Edges[table.Start + table.Column[c]];
-  const TRowWalker walker{table.Edges, table.Column.data(), fromStart.data(), table.FinalFrom};
+  const auto width = static_cast<std::size_t>(table.Width);
+  const std::size_t entries = (static_cast<std::size_t>(table.StateCount) + 1) * width;
+  if (entries > kAddressRowsEntries) {
+    const TOffsetWalker walker{table.Edges, table.Column.data(), fromStart.data(), table.FinalFrom};
+    return BackwardDawgScan(text, pattern, walker, list);
+  }
+  // The rows again with addresses for offsets, the dead row first as in the
+  // table, on the stack.
+  std::array<std::uintptr_t, kAddressRowsEntries> rows;
+  const auto base = reinterpret_cast<std::uintptr_t>(rows.data() + width);
+  const int32_t* const offsets = table.Edges - width;
+  for (std::size_t k = 0; k < entries; ++k)
+    rows[k] =
+        base + static_cast<std::uintptr_t>(static_cast<std::intptr_t>(offsets[k]) *
+                                           static_cast<std::intptr_t>(sizeof(std::uintptr_t)));
+  std::array<std::uintptr_t, 256> fromStartRows;
+  for (std::size_t c = 0; c < 256; ++c)
+    fromStartRows[c] =
+        base + static_cast<std::uintptr_t>(static_cast<std::intptr_t>(fromStart[c]) *
+                                           static_cast<std::intptr_t>(sizeof(std::uintptr_t)));
+  const TAddressWalker walker{table.Column.data(), fromStartRows.data(), fromStart.data(),
+                              rows.data(),
+                              rows.data() + width + static_cast<std::size_t>(table.FinalFrom)};
   return BackwardDawgScan(text, pattern, walker, list);
 }
 
