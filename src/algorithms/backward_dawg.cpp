@@ -4,9 +4,10 @@
 // edges for them; a final state means they form a prefix of the pattern, and
 // the longest such prefix gives the shift. Entry 8 walks TDawg's node objects,
 // entry 9 flat arrays of the same automaton (TDawgScanTable: rows over the
-// pattern's own characters, edges holding row offsets); both visit the same
-// windows and shift them alike (entry 9 may read a few characters past a
-// missing edge on small alphabets, without using them).
+// pattern's own characters, edges holding row offsets, or row addresses for
+// small tables); both visit the same windows and shift them alike (entry 9 may
+// read a few characters past a missing edge on small alphabets, without using
+// them).
 //
 // Cost: preprocessing O(256 m) time and space for entry 8 (at most 2m states
 // with a row of 256 edges each), O(m sigma_p + 256) for entry 9 (sigma_p the
