@@ -78,7 +78,7 @@ const char* const kRunHelp =
     "  --until-decided      after the fixed iterations, measure tied cells again,\n"
     "                       one iteration per round, until decided or equal\n"
     "  --max-iterations N   with --until-decided: samples per cell at most,\n"
-    "                       1..1000 (default 50)\n"
+    "                       1..1000 (default 500)\n"
     "  --budget SECONDS     with --until-decided: stop repeating once the run has\n"
     "                       taken this long (default: no limit)\n"
     "  --patterns MODE      random (default: drawn from the alphabet) or text\n"
@@ -221,6 +221,7 @@ int RunCommand(int argc, char** argv) {
   int32_t cell_m = 0, cell_sigma = 0;
   std::vector<std::string> text_files;
   bool corpus = false, max_sigma_given = false, patterns_given = false;
+  bool max_iterations_given = false;
   TGridPart part;
   bool part_given = false;
   std::string checkpoint_path, resume_path;
@@ -269,6 +270,7 @@ int RunCommand(int argc, char** argv) {
       given.emplace_back("until_decided", "true");
     } else if (opt == "--max-iterations") {
       options.MaxIterations = static_cast<int32_t>(ParseInt(opt, args.Value(opt), 1, 1000));
+      max_iterations_given = true;
       given.emplace_back("max_iterations", std::to_string(options.MaxIterations));
     } else if (opt == "--budget") {
       options.BudgetSeconds = static_cast<double>(ParseInt(opt, args.Value(opt), 1, 31536000));
@@ -408,7 +410,7 @@ int RunCommand(int argc, char** argv) {
   }
   if (ties && map.empty()) throw TUsageError("run: --ties goes with --map");
   if (legend && map.empty()) throw TUsageError("run: --legend goes with --map");
-  if (!options.UntilDecided && (options.BudgetSeconds > 0 || options.MaxIterations != 50))
+  if (!options.UntilDecided && (options.BudgetSeconds > 0 || max_iterations_given))
     throw TUsageError("run: --max-iterations and --budget go with --until-decided");
   if (cpu >= 0) {
     const std::string error = PinToProcessor(cpu);

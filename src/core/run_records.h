@@ -26,6 +26,10 @@ enum class TAlgorithmOrder : uint8_t {
   Rotate,     // iteration i starts with algorithm i mod N, so none always runs first
 };
 
+// Samples per cell at most under adaptive repetition, unless the run says
+// otherwise. Ample: a run's --budget is what usually ends the rounds.
+inline constexpr int32_t kDefaultMaxIterations = 500;
+
 struct TRunOptions {
   int32_t Warmup = 0;  // untimed calls per algorithm and cell before the timed ones
   TAlgorithmOrder Order = TAlgorithmOrder::Catalogue;
@@ -34,7 +38,7 @@ struct TRunOptions {
   // iteration per round until decided or equal, until they hold MaxIterations
   // samples, or until the run has taken BudgetSeconds (0: no budget).
   bool UntilDecided = false;
-  int32_t MaxIterations = 50;
+  int32_t MaxIterations = kDefaultMaxIterations;
   double BudgetSeconds = 0;
   // One extra, untimed call per algorithm and cell that counts the heap bytes
   // the call allocates at its peak.
