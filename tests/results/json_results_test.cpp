@@ -282,7 +282,7 @@ TEST_F(JsonResults, EverySampleIsAnIterationEntryAndTheContextSaysTheRun) {
                                                         {"order", "rotate"},
                                                         {"patterns", "text"},
                                                         {"until_decided", "false"},
-                                                        {"max_iterations", "50"},
+                                                        {"max_iterations", "500"},
                                                         {"measure_memory", "true"},
                                                         {"cpu", "0"},
                                                         {"host_name", "testhost"},
