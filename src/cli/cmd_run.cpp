@@ -66,7 +66,7 @@ const char* const kRunHelp =
     "  --ties               with --map: draw a tied cell in the colours of its\n"
     "                       tied algorithms\n"
     "  --legend             with --map: the algorithms' colours and names beside\n"
-    "                       the map (a wider picture)\n"
+    "                       the map (a wider picture; always with --plugin)\n"
     "\n"
     "samples, verdicts and measurement:\n"
     "  --json FILE          write every sample, the aggregates and the verdicts\n"
@@ -524,10 +524,11 @@ int RunCommand(int argc, char** argv) {
     const std::vector<TColor> colors = ColorsWithExtras(kind->Kind, plugins.Size());
     std::vector<const char*> legend_names;
     for (const std::string& name : names) legend_names.push_back(name.c_str());
-    const std::string error = SaveMapPicture(
-        model, kind->Kind, colors, map, ties ? &outcomes : nullptr,
-        legend ? std::span<const char* const>(legend_names) : std::span<const char* const>{},
-        row_names);
+    const std::string error =
+        SaveMapPicture(model, kind->Kind, colors, map, ties ? &outcomes : nullptr,
+                       legend || !plugins.Empty() ? std::span<const char* const>(legend_names)
+                                                  : std::span<const char* const>{},
+                       row_names);
     if (!error.empty()) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;

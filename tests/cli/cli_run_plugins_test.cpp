@@ -96,6 +96,10 @@ TEST_F(CliRunPlugins, BaselinesAndTheExampleStandBesideTheCatalogue) {
   const QImage catalogue_map(QString::fromStdString(Path("c.png")));
   ASSERT_FALSE(plugins_map.isNull());
   EXPECT_GE(plugins_map.height(), catalogue_map.height());
+  // show draws the same picture from the JSON, the legend included unasked:
+  // without it the plug-ins' colours could not be told apart.
+  ASSERT_EQ(Run({"show", Path("p.json"), "--map", Path("s.png")}).status, 0);
+  EXPECT_EQ(QImage(QString::fromStdString(Path("s.png"))), plugins_map);
 
   // The result file: the catalogue's layout, byte for byte as long, and read
   // back like any other.
