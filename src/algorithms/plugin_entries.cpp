@@ -9,10 +9,12 @@
 #include <utility>
 
 #include "algorithms/approx_catalogue.h"
+#include "algorithms/catalogues.h"
 #include "algorithms/exact_catalogue.h"
 #include "algorithms/multi_catalogue.h"
 #include "algorithms/multi_naive.h"
 #include "algorithms/naive_search.h"
+#include "core/model.h"
 #include "platform/program_folder.h"
 
 // Set by plugins/CMakeLists.txt: whether the baselines over optional
@@ -106,18 +108,6 @@ bool CallInto(List* list, mb_hit_fn append, const auto& call) {
 }
 
 }  // namespace
-
-const char* PluginKindWord(TSearchKind kind) {
-  switch (kind) {
-    case kSimpleKind:
-      return "exact";
-    case kMultiKind:
-      return "multi";
-    case kApproxKind:
-      return "approx";
-  }
-  return "?";
-}
 
 TPluginEntry::TPluginEntry(std::shared_ptr<TSharedLibrary> library, const mb_plugin* plugin,
                            std::string path)
@@ -219,8 +209,8 @@ std::string LoadPlugin(const std::string& nameOrPath, std::unique_ptr<TPluginEnt
 
 std::string CheckPluginKind(const TPluginEntry& entry, TSearchKind runKind) {
   if (entry.Kind() == runKind) return "";
-  return "the plug-in " + entry.Name() + " searches " + PluginKindWord(entry.Kind()) + ", not " +
-         PluginKindWord(runKind) + " as this run does";
+  return "the plug-in " + entry.Name() + " searches " + KindWord(entry.Kind()) + ", not " +
+         KindWord(runKind) + " as this run does";
 }
 
 namespace {
@@ -370,6 +360,39 @@ std::vector<std::string> BaselineNames() {
   std::vector<std::string> names;
   for (const TBaselineRecord& b : kBaselines) names.emplace_back(b.Name);
   return names;
+}
+
+}  // namespace mb
+
+namespace mb {
+
+std::string LoadCheckedPlugins(const std::vector<std::string>& names,
+                               std::optional<TSearchKind> kind,
+                               std::vector<std::unique_ptr<TPluginEntry>>& out) {
+  out.clear();
+  if (names.size() > kMaxExtraEntries)
+    return "at most " + std::to_string(kMaxExtraEntries) + " plug-ins, not " +
+           std::to_string(names.size());
+  for (const std::string& name : names) {
+    std::unique_ptr<TPluginEntry> entry;
+    std::string problem = LoadPlugin(name, entry);
+    if (problem.empty() && kind) problem = CheckPluginKind(*entry, *kind);
+    if (problem.empty()) {
+      for (const char* catalogue : CatalogueOf(entry->Kind()).Names)
+        if (entry->Name() == catalogue)
+          problem = "the plug-in's name '" + entry->Name() + "' is a catalogue entry's";
+      for (const auto& known : out)
+        if (known->Name() == entry->Name())
+          problem = "two plug-ins are named '" + entry->Name() + "'";
+    }
+    if (problem.empty()) problem = SelfCheckPlugin(*entry);
+    if (!problem.empty()) {
+      out.clear();
+      return "--plugin " + name + ": " + problem;
+    }
+    out.push_back(std::move(entry));
+  }
+  return "";
 }
 
 }  // namespace mb

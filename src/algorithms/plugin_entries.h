@@ -4,6 +4,7 @@
 // with the program as such plug-ins, in the folder "plugins" beside it.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,15 @@ std::string CheckPluginKind(const TPluginEntry& entry, TSearchKind runKind);
 // refuses are skipped, but it must run at least one.
 std::string SelfCheckPlugin(TPluginEntry& entry);
 
+// Loads the plug-ins of one program start, in order, and refuses more than
+// kMaxExtraEntries, one of another kind than `kind` (when given), one named
+// like an entry of its kind's catalogue or like another plug-in, and one that
+// fails its self-check. "" with `out` holding them, or the message
+// ("--plugin NAME: why").
+std::string LoadCheckedPlugins(const std::vector<std::string>& names,
+                               std::optional<TSearchKind> kind,
+                               std::vector<std::unique_ptr<TPluginEntry>>& out);
+
 // The baselines, in listing order.
 struct TBaseline {
   std::string Name;
@@ -68,8 +78,5 @@ struct TBaseline {
 };
 std::vector<TBaseline> Baselines();
 std::vector<std::string> BaselineNames();
-
-// "exact", "multi" or "approx".
-const char* PluginKindWord(TSearchKind kind);
 
 }  // namespace mb

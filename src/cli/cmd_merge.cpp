@@ -97,8 +97,7 @@ bool Measured(const TPart& part, int32_t m, int32_t sigma) {
   bool any = false;
   VisitKind(part.Model, part.Result.Kind, [&](const auto& state) {
     for (const int64_t t : state.Statistics(m, sigma)) any |= t > 0;
-    if (state.Extra.Count() > 0)
-      for (const int64_t t : state.Extra.Times(m, sigma)) any |= t > 0;
+    for (const int64_t t : state.Extra.Times(m, sigma)) any |= t > 0;
   });
   return any;
 }
@@ -198,10 +197,9 @@ int MergeCommand(int argc, char** argv) {
             const auto& row = from.Statistics(m, sigma);
             auto& into = state.Statistics(m, sigma);
             for (std::size_t a = 0; a < into.size() && a < row.size(); ++a) into[a] = row[a];
-            if (from.Extra.Count() == state.Extra.Count() && from.Extra.Count() > 0) {
-              const auto extra = from.Extra.Times(m, sigma);
-              std::copy(extra.begin(), extra.end(), state.Extra.Times(m, sigma).begin());
-            }
+            // The parts measured the same plug-ins (Difference refuses others).
+            const auto extra = from.Extra.Times(m, sigma);
+            std::copy(extra.begin(), extra.end(), state.Extra.Times(m, sigma).begin());
           });
         });
         if (const TCellOutcome* o = parts[p].Result.Outcomes.Get(m, sigma))

@@ -34,7 +34,7 @@ namespace {
 void ListBaselines() {
   std::printf("baselines (a run takes them by name; other plug-ins by path, e.g. ./mine.so):\n");
   for (const TBaseline& b : Baselines()) {
-    std::printf("  %-11s %-7s %-10s %s\n", b.Name.c_str(), PluginKindWord(b.Kind),
+    std::printf("  %-11s %-7s %-10s %s\n", b.Name.c_str(), KindWord(b.Kind),
                 b.Missing.empty() ? "installed" : "missing", b.Description.c_str());
     if (!b.Missing.empty()) std::printf("  %-11s %s\n", "", b.Missing.c_str());
   }
@@ -73,7 +73,7 @@ int PluginsCommand(int argc, char** argv) {
     std::string error = LoadPlugin(file, entry);
     if (error.empty()) {
       std::printf("%s: \"%s\", %s, ABI %d\n", entry->Path().c_str(), entry->Name().c_str(),
-                  PluginKindWord(entry->Kind()), entry->Abi());
+                  KindWord(entry->Kind()), entry->Abi());
       if (check) {
         error = SelfCheckPlugin(*entry);
         if (error.empty()) std::printf("  self-check passed\n");

@@ -521,14 +521,8 @@ int RunCommand(int argc, char** argv) {
   }
   if (!memory_csv.empty() && WriteOrFail(memory_csv, MemoryCsv(statistics, names)) != 0) return 1;
   if (!map.empty()) {
-    const std::vector<TColor> colors = ColorsWithExtras(kind->Kind, plugins.Size());
-    std::vector<const char*> legend_names;
-    for (const std::string& name : names) legend_names.push_back(name.c_str());
     const std::string error =
-        SaveMapPicture(model, kind->Kind, colors, map, ties ? &outcomes : nullptr,
-                       legend || !plugins.Empty() ? std::span<const char* const>(legend_names)
-                                                  : std::span<const char* const>{},
-                       row_names);
+        SaveEntryMap(model, kind->Kind, map, ties ? &outcomes : nullptr, legend, row_names);
     if (!error.empty()) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;

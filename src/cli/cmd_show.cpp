@@ -17,7 +17,6 @@
 #include "results/atomic_file.h"
 #include "results/comparison_chart.h"
 #include "results/json_results.h"
-#include "results/kind_state.h"
 #include "results/picture_export.h"
 #include "results/result_file.h"
 
@@ -69,28 +68,17 @@ int WritePictures(const TModel& model, int32_t kind, int32_t scalePosition, cons
                   const TOutcomeGrid* outcomes, std::span<const TRowLabel> rows = {}) {
   std::vector<std::string> row_names;
   for (const TRowLabel& row : rows) row_names.push_back(row.Text);
-  // A run with plug-ins: their colours and names after the catalogue's, and
-  // always a legend, without which their colours could not be told apart.
-  std::vector<const char*> names(CatalogueOf(kind).Names.begin(), CatalogueOf(kind).Names.end());
-  VisitKind(model, kind, [&](const auto& state) {
-    for (const std::string& name : state.Extra.Names()) names.push_back(name.c_str());
-  });
-  const std::size_t extras = names.size() - CatalogueOf(kind).Names.size();
-  const std::vector<TColor> colors = ColorsWithExtras(kind, extras);
   const std::string& chart = o.Chart;
   const int32_t m = o.ChartM, sigma = o.ChartSigma;
   std::string error;
   if (!o.Map.empty())
-    error = SaveMapPicture(model, kind, colors, o.Map, o.Ties ? outcomes : nullptr,
-                           o.Legend || extras > 0 ? std::span<const char* const>(names)
-                                                  : std::span<const char* const>{},
-                           row_names);
+    error = SaveEntryMap(model, kind, o.Map, o.Ties ? outcomes : nullptr, o.Legend, row_names);
   if (error.empty() && !chart.empty()) {
     const int32_t position =
         std::clamp(o.ChartPosition > 0 ? o.ChartPosition : scalePosition, 5, 1000);
     double scale = ChartScale(position, model.Simple.Settings.TextSize);
     if (o.ChartAuto) scale = FillingChartScale(model, kind, m, sigma, scale);
-    error = SaveComparisonChart(model, kind, colors, scale, m, sigma, chart);
+    error = SaveComparisonChart(model, kind, EntryColors(model, kind), scale, m, sigma, chart);
   }
   if (error.empty()) return 0;
   std::fprintf(stderr, "%s\n", error.c_str());

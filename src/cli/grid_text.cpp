@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "algorithms/catalogues.h"
 #include "cli/kind_table.h"
 #include "results/kind_state.h"
+#include "results/picture_export.h"
 
 namespace mb::cli {
 
@@ -48,16 +50,6 @@ void ForEachCell(const TKindState<Kind>& state, Visit&& visit) {
     }
 }
 
-// The names of the kind's catalogue, then those of its extra entries.
-std::vector<std::string> EntryNames(const TModel& model, int kind) {
-  const TCliKind& info = KindInfo(kind);
-  std::vector<std::string> names(info.Names.begin(), info.Names.end());
-  VisitKind(model, kind, [&](const auto& state) {
-    names.insert(names.end(), state.Extra.Names().begin(), state.Extra.Names().end());
-  });
-  return names;
-}
-
 template <class Visit>
 void ForEachCell(const TModel& model, int kind, Visit&& visit) {
   if (kind == kMultiKind)
@@ -83,6 +75,28 @@ char VerdictMark(TVerdict v) {
 }
 
 }  // namespace
+
+std::vector<std::string> EntryNames(const TModel& model, int kind) {
+  const TCliKind& info = KindInfo(kind);
+  std::vector<std::string> names(info.Names.begin(), info.Names.end());
+  VisitKind(model, kind, [&](const auto& state) {
+    names.insert(names.end(), state.Extra.Names().begin(), state.Extra.Names().end());
+  });
+  return names;
+}
+
+std::vector<TColor> EntryColors(const TModel& model, int kind) {
+  return ColorsWithExtras(kind, EntryNames(model, kind).size() - KindInfo(kind).Names.size());
+}
+
+std::string SaveEntryMap(const TModel& model, int kind, const std::string& path,
+                         const TOutcomeGrid* ties, bool legend, std::span<const std::string> rows) {
+  const std::vector<std::string> names = EntryNames(model, kind);
+  std::vector<const char*> shown;
+  if (legend || names.size() > KindInfo(kind).Names.size())
+    for (const std::string& name : names) shown.push_back(name.c_str());
+  return SaveMapPicture(model, kind, EntryColors(model, kind), path, ties, shown, rows);
+}
 
 void WriteGridCsv(std::ostream& out, const TModel& model, int kind, const TOutcomeGrid* outcomes,
                   std::span<const TRowLabel> rows) {

@@ -1,9 +1,13 @@
 #pragma once
-// Text forms of a result grid: CSV and a map of best algorithms.
+// Text forms of a result grid: CSV and a map of best algorithms; and the map
+// picture in the colours of the catalogue's and the plug-ins' entries.
 
 #include <ostream>
 #include <span>
 #include <string>
+#include <vector>
+
+#include "core/color.h"
 
 #include "core/cell_outcomes.h"
 #include "core/model.h"
@@ -29,5 +33,18 @@ void WriteGridCsv(std::ostream& out, const TModel& model, int kind,
 // each row is labelled by its text's name instead of its sigma.
 void WriteGridMap(std::ostream& out, const TModel& model, int kind,
                   const TOutcomeGrid* outcomes = nullptr, std::span<const TRowLabel> rows = {});
+
+// The names of kind's catalogue entries, then those of its plug-in entries
+// (the model's extra entries); and their map colours in the same order.
+std::vector<std::string> EntryNames(const TModel& model, int kind);
+std::vector<TColor> EntryColors(const TModel& model, int kind);
+
+// Writes kind's framed map picture to path (see SaveMapPicture) in the
+// entries' colours, tied cells striped with ties. The names go beside the map
+// with legend, and always when the model has plug-in entries, whose colours
+// could not be told apart without them. "" or the message.
+std::string SaveEntryMap(const TModel& model, int kind, const std::string& path,
+                         const TOutcomeGrid* ties, bool legend,
+                         std::span<const std::string> rows = {});
 
 }  // namespace mb::cli

@@ -21,6 +21,7 @@
 
 #include "core/case_source.h"
 #include "core/cell_statistics.h"
+#include "core/entry_list.h"
 #include "core/external_entry.h"
 #include "core/model.h"
 #include "core/run_case.h"
@@ -156,17 +157,11 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
   }
 
   // A row of times: the catalogue's N entries, then the extra entries.
-  const std::size_t W = N + setup.Extras.size();
-  {
-    std::vector<std::string> extra_names;
-    for (const IExternalEntry* extra : setup.Extras) extra_names.push_back(extra->Name());
-    state.Extra.Reset(std::move(extra_names), state.Statistics.MaxM(), state.Statistics.MaxSigma());
-  }
+  const TEntryList<Kind, Execute> entries(names, execute, setup.Extras);
+  const std::size_t W = entries.Size();
+  state.Extra.Reset(entries.ExtraNames(), state.Statistics.MaxM(), state.Statistics.MaxSigma());
   const TEnabledWithExtras<Kind> enabled_flags(state);
   const std::span<const bool> enabled = enabled_flags.Span();
-  auto name_of = [&](std::size_t i) -> const char* {
-    return i < N ? names[i] : setup.Extras[i - N]->Name().c_str();
-  };
 
   int64_t frequency = PerformanceFrequency();
   if (frequency == 0) {
@@ -199,7 +194,7 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
   sinks.insert(sinks.end(), setup.Sinks.begin(), setup.Sinks.end());
   TRunInfo info;
   info.Kind = Kind::Kind;
-  for (std::size_t i = 0; i < W; ++i) info.Names.emplace_back(name_of(i));
+  for (std::size_t i = 0; i < W; ++i) info.Names.emplace_back(entries.Name(i));
   info.Settings = s;
   info.Options = o;
   info.CheckHits = check;
@@ -216,13 +211,6 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
   TRunCase c;
   Policy::Prepare(c, s);
   run_detail::TCaseSource<Kind> source(s, o.Patterns, setup.Texts);
-
-  // Runs entry i on c: a catalogue entry through the dispatcher, an extra
-  // entry itself.
-  auto run_entry = [&](std::size_t i, THitList<Kind>* list) -> bool {
-    if (i < N) return execute(std::as_const(c), static_cast<int>(i), list);
-    return setup.Extras[i - N]->Search(std::as_const(c), list);
-  };
 
   // The capacity a reference list needs for the hits of c's patterns.
   auto ExpectedHits = [&](int32_t m, int32_t sigma) -> std::size_t {
@@ -266,7 +254,7 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
       if (host.RealTime()) SetRealTimePriority();
       if (setup.Probe) setup.Probe->Before();
       const int64_t t0 = PerformanceCounter();
-      const bool ran = run_entry(i, list);
+      const bool ran = entries.Run(i, c, list);
       int64_t ns = 0;
       if (ran) ns = CounterToNanoseconds(PerformanceCounter() - t0, frequency);
       if (setup.Probe) setup.Probe->After(m, sigma, static_cast<int>(i));
@@ -279,12 +267,13 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
       if (reference_index < 0) {
         reference_index = static_cast<int>(i);
       } else if (!Policy::Equal(list, &reference)) {
-        host.LogLine(WrongResultLine(name_of(i), m, source.AlphabetSize(sigma)));
-        host.LogLine(HitCountLine(name_of(static_cast<std::size_t>(reference_index)),
-                                  reference.size(), name_of(i), list->size()));
+        host.LogLine(WrongResultLine(entries.Name(i), m, source.AlphabetSize(sigma)));
+        host.LogLine(HitCountLine(entries.Name(static_cast<std::size_t>(reference_index)),
+                                  reference.size(), entries.Name(i), list->size()));
         Policy::MoreMismatchLines(host, c, reference, *list);
-        host.MismatchNote(FirstDifferenceLine(name_of(static_cast<std::size_t>(reference_index)),
-                                              reference, name_of(i), *list));
+        host.MismatchNote(
+            FirstDifferenceLine(entries.Name(static_cast<std::size_t>(reference_index)), reference,
+                                entries.Name(i), *list));
         if (const TTextRow* text = source.Row(sigma)) host.MismatchNote("Text: " + text->Name);
       }
     }
@@ -296,7 +285,7 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
       for (std::size_t i = 0; i < W; ++i)
         if (enabled[i]) {
           if (check) current.clear();
-          run_entry(i, check ? &current : nullptr);
+          entries.Run(i, c, check ? &current : nullptr);
         }
   };
 
@@ -317,7 +306,7 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
     for (std::size_t i = 0; i < W; ++i) {
       if (!enabled[i]) continue;
       StartAllocationCount();
-      const bool ran = run_entry(i, nullptr);
+      const bool ran = entries.Run(i, c, nullptr);
       const int64_t bytes = StopAllocationCount();
       if (ran) peak[i] = bytes;
     }

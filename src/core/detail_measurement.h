@@ -172,11 +172,11 @@ void MeasureDetails(TDetailKindState<Kind>& state, bool& running, IDetailHost& h
                              ? execute(std::as_const(c), static_cast<int>(i))
                              : extras->Entries[i - Kind::N]->Search(std::as_const(c), no_list);
         const int64_t ticks = PerformanceCounter() - t0;
-        TIntArray& list = i < Kind::N ? state.Lists[point][i] : extras->Lists[point][i - Kind::N];
+        const bool extra = i >= Kind::N;
+        TIntArray& list = extra ? extras->Lists[point][i - Kind::N] : state.Lists[point][i];
+        int64_t& median = extra ? extras->Medians[point][i - Kind::N] : state.Medians[point][i];
         if (ran) InsertSorted(list, CounterToDetailSample(ticks, frequency));
-        if (!list.empty())
-          (i < Kind::N ? state.Medians[point][i] : extras->Medians[point][i - Kind::N]) =
-              MedianOf(list);
+        if (!list.empty()) median = MedianOf(list);
 
         if (host.LongMeasurement()) {
           host.ChartChanged();

@@ -36,6 +36,21 @@ struct TApproxKind {
   using Hit = TApproxTreffer;
 };
 
+// "exact", "multi", "approx": the kind's word on the command line and in
+// result files; "" for another number.
+constexpr const char* KindWord(int32_t kind) {
+  switch (kind) {
+    case kSimpleKind:
+      return "exact";
+    case kMultiKind:
+      return "multi";
+    case kApproxKind:
+      return "approx";
+    default:
+      return "";
+  }
+}
+
 // Number of algorithms of kind 0, 1, 2.
 constexpr std::array<int, 3> kAlgorithmCount = {14, 9, 4};
 

@@ -87,16 +87,7 @@ constexpr std::size_t kRunTimeWidth = 20;
 }  // namespace
 
 const char* JsonKindWord(int32_t kind) {
-  switch (kind) {
-    case kSimpleKind:
-      return "exact";
-    case kMultiKind:
-      return "multi";
-    case kApproxKind:
-      return "approx";
-    default:
-      return "";
-  }
+  return KindWord(kind);
 }
 
 // ---------------------------------------------------------------------------

@@ -18,28 +18,19 @@ namespace {
 // The plug-ins named by "--plugin NAME|FILE" on the command line, loaded and
 // self-checked; false (with the reason on stderr) when one cannot serve.
 bool LoadPlugins(int argc, char** argv, std::vector<std::unique_ptr<mb::TPluginEntry>>& out) {
+  std::vector<std::string> names;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--plugin") != 0) continue;
     if (i + 1 >= argc) {
       std::fprintf(stderr, "matchbench: --plugin needs a baseline's name or a file\n");
       return false;
     }
-    const char* name = argv[++i];
-    std::unique_ptr<mb::TPluginEntry> entry;
-    std::string problem = mb::LoadPlugin(name, entry);
-    if (problem.empty()) problem = mb::SelfCheckPlugin(*entry);
-    if (problem.empty() && out.size() >= mb::kMaxExtraEntries)
-      problem = "at most " + std::to_string(mb::kMaxExtraEntries) + " plug-ins";
-    for (const auto& known : out)
-      if (problem.empty() && known->Name() == entry->Name())
-        problem = "two plug-ins are named '" + entry->Name() + "'";
-    if (!problem.empty()) {
-      std::fprintf(stderr, "matchbench: --plugin %s: %s\n", name, problem.c_str());
-      return false;
-    }
-    out.push_back(std::move(entry));
+    names.emplace_back(argv[++i]);
   }
-  return true;
+  const std::string problem = mb::LoadCheckedPlugins(names, std::nullopt, out);
+  if (problem.empty()) return true;
+  std::fprintf(stderr, "matchbench: %s\n", problem.c_str());
+  return false;
 }
 
 }  // namespace

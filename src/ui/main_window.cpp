@@ -65,6 +65,16 @@ void SelectedCell(const TModel& model, int32_t kind, int32_t& m, int32_t& sigma)
     pick(model.Simple);
 }
 
+// The colour square of a legend row at height y, outlined in black.
+void LegendSquare(QWidget* legend, int y, TColor c) {
+  auto* square = new QFrame(legend);
+  Place(square, 16, y, 20, 20);
+  square->setStyleSheet(QString("background-color: rgb(%1,%2,%3); border: 1px solid black;")
+                            .arg(c.R)
+                            .arg(c.G)
+                            .arg(c.B));
+}
+
 }  // namespace
 
 TForm1::TForm1(TModel& model, QWidget* parent) : QWidget(parent), model_(model) {
@@ -207,13 +217,7 @@ void TForm1::BuildLegend(TKindPage& p) {
   const TCatalogueTables tables = CatalogueOf(p.Kind);
   for (std::size_t i = 0; i < tables.Names.size(); ++i) {
     const int y = 24 + 24 * static_cast<int>(i);
-    auto* square = new QFrame(p.Legend);
-    Place(square, 16, y, 20, 20);
-    const TColor c = tables.Colors[i];
-    square->setStyleSheet(QString("background-color: rgb(%1,%2,%3); border: 1px solid black;")
-                              .arg(c.R)
-                              .arg(c.G)
-                              .arg(c.B));
+    LegendSquare(p.Legend, y, tables.Colors[i]);
     QCheckBox* box = CheckBox(p.Legend, tables.Names[i], 40, y + 4, 190, 17, true);
     box->setProperty("tag", static_cast<int>(i));
     // The handler is attached after checking, so building the legend fires none.
@@ -237,13 +241,7 @@ void TForm1::SetPlugins(const std::vector<IExternalEntry*>& plugins) {
     // least on every page); the map and chart show the others all the same.
     const int y = 24 + 24 * static_cast<int>(CatalogueOf(p.Kind).Names.size() + e);
     if (y + 20 > p.Legend->height() - 4) continue;
-    auto* square = new QFrame(p.Legend);
-    Place(square, 16, y, 20, 20);
-    const TColor c = ExtraEntryColor(e);
-    square->setStyleSheet(QString("background-color: rgb(%1,%2,%3); border: 1px solid black;")
-                              .arg(c.R)
-                              .arg(c.G)
-                              .arg(c.B));
+    LegendSquare(p.Legend, y, ExtraEntryColor(e));
     auto* label = new QLabel(QString::fromStdString(entry->Name() + " (Plug-in)"), p.Legend);
     Place(label, 40, y + 2, 190, 17);
     label->setObjectName("PluginLegend");
