@@ -29,6 +29,7 @@
 #include <string>
 
 #include "algorithms/exact_hits.h"
+#include "algorithms/short_head.h"
 #include "automata/dawg.h"
 
 namespace mb {
@@ -133,31 +134,11 @@ template <bool kSkipLoop, bool kBranchlessShift, int kHead, bool kPrefetch, clas
   return hits.Finish();
 }
 
-// The fewest characters h (2 to 4, at most m) after which at most one walk in
-// ten is still alive, judged on walks from every 16th place among the text's
-// first 4096 characters; 0 where more survive four. Reading h characters
-// without a branch then leaves a branch that is nearly always right, in place
-// of the end of each walk coming at random after one, two or three steps.
-template <class Walker>
-int ShortHead(const unsigned char* t, std::size_t n, std::size_t m, const Walker& walker) {
-  std::array<std::size_t, 5> alive{};
-  std::size_t walks = 0;
-  for (std::size_t e = 3; e < std::min<std::size_t>(n, 4096); e += 16, ++walks) {
-    typename Walker::TState state = walker.StepFromStart(t[e]);
-    for (std::size_t h = 2; h <= 4; ++h) {
-      state = walker.Step(state, t[e + 1 - h]);
-      alive[h] += walker.Dead(state) ? 0 : 1;
-    }
-  }
-  for (std::size_t h = 2; h <= std::min<std::size_t>(m, 4); ++h)
-    if (walks > 0 && alive[h] * 10 <= walks) return static_cast<int>(h);
-  return 0;
-}
-
 // Chooses the arrangement from the text's first characters and the pattern:
 // the skip loop where at least 7 in 8 have no edge from the start state,
 // with the branchless shift for patterns shorter than 16 (measured: the few
-// short windows read there gain nothing from the processor running ahead);
+// short windows read there gain nothing from the processor running ahead),
+// otherwise with a head of two where ShortHead finds that short enough;
 // the branchless shift, with the branch-free head where the walker has a dead
 // state, where the pattern's first character (every prefix read ends on it)
 // makes at least one in eight; otherwise the shift a branch, after the short
@@ -194,14 +175,17 @@ int32_t BackwardDawgScan(std::string_view text, std::string_view pattern, const 
     if constexpr (Walker::kHasDeadState) {
       switch (ShortHead(t, text.size(), pattern.size(), walker)) {
         case 2:
-          return prefetch ? BackwardDawgWindows<false, false, 2, true>(text, pattern, walker, list)
-                          : BackwardDawgWindows<false, false, 2, false>(text, pattern, walker, list);
+          return prefetch
+                     ? BackwardDawgWindows<false, false, 2, true>(text, pattern, walker, list)
+                     : BackwardDawgWindows<false, false, 2, false>(text, pattern, walker, list);
         case 3:
-          return prefetch ? BackwardDawgWindows<false, false, 3, true>(text, pattern, walker, list)
-                          : BackwardDawgWindows<false, false, 3, false>(text, pattern, walker, list);
+          return prefetch
+                     ? BackwardDawgWindows<false, false, 3, true>(text, pattern, walker, list)
+                     : BackwardDawgWindows<false, false, 3, false>(text, pattern, walker, list);
         case 4:
-          return prefetch ? BackwardDawgWindows<false, false, 4, true>(text, pattern, walker, list)
-                          : BackwardDawgWindows<false, false, 4, false>(text, pattern, walker, list);
+          return prefetch
+                     ? BackwardDawgWindows<false, false, 4, true>(text, pattern, walker, list)
+                     : BackwardDawgWindows<false, false, 4, false>(text, pattern, walker, list);
         default:
           break;
       }

@@ -32,6 +32,7 @@
 #include <algorithm>
 
 #include "algorithms/exact_hits.h"
+#include "algorithms/short_head.h"
 
 namespace mb {
 
@@ -311,6 +312,16 @@ int32_t BNDMWindows(std::string_view text, int64_t m, const std::array<Word, 256
   }
 }
 
+// BNDM's automaton as ShortHead sees it: D after each character, dead at 0.
+template <class Word>
+struct TMaskWalker {
+  const std::array<Word, 256>& Masks;
+  Word Start;
+  Word StepFromStart(TByte c) const { return Start & Masks[c]; }
+  Word Step(Word d, TByte c) const { return static_cast<Word>(d << 1) & Masks[c]; }
+  static bool Dead(Word d) { return d == 0; }
+};
+
 // Chooses the arrangement by the share of the text's first characters that
 // occur in the pattern: below a quarter the skip loop and two characters read
 // ahead; up to two thirds two characters; above, where windows are read far,
@@ -319,7 +330,10 @@ int32_t BNDMWindows(std::string_view text, int64_t m, const std::array<Word, 256
 // taken, so that the next windows start while this one's loads are under way;
 // where it is frequent, prefixes come at random and only choose the shift, and
 // behind the skip loop the few windows read gained nothing from the branch
-// (measured).
+// (measured). Before all these: where at least one text character in eight
+// occurs in the pattern but its first character is rare, and ShortHead finds
+// a short head, that head with the prefix test a branch (measured at sigma 64,
+// m 16: 2.5 times the throughput of the skip loop there).
 template <class Word, bool kStepOneAfterHit>
 int32_t BNDMScan(std::string_view text, std::string_view pattern,
                  const std::array<Word, 256>& masks, Word start, TPositionList* list) {
@@ -332,6 +346,12 @@ int32_t BNDMScan(std::string_view text, std::string_view pattern,
   for (std::size_t k = 0; k < sample; ++k) {
     present += masks[t[k]] != 0 ? 1 : 0;
     firsts += t[k] == first ? 1 : 0;
+  }
+  if (present * 8 >= sample && firsts * 8 < sample) {
+    const TMaskWalker<Word> walker{masks, start};
+    const int64_t h = ShortHead(t, text.size(), pattern.size(), walker);
+    if (h > 0)
+      return BNDMWindows<Word, kStepOneAfterHit, false, false>(text, m, masks, start, h, list);
   }
   const bool skip = present * 4 < sample;
   const int64_t head = skip || present * 3 < sample * 2 ? 2 : 4;
