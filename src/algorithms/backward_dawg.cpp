@@ -144,8 +144,10 @@ template <bool kSkipLoop, bool kBranchlessShift, int kHead, bool kPrefetch, clas
 // makes at least one in eight; otherwise the shift a branch, after the short
 // head ShortHead finds where the walker has a dead state (measured at sigma
 // 20, m 256: 1.9 times the throughput of the walk that ends on a branch at
-// every step); the look-ahead fetch for long patterns, whose windows leave
-// cache lines between them.
+// every step); the look-ahead fetch for long patterns with the branchless
+// shift only, where each window's position waits for the previous window's
+// loads (with the shift a branch, the processor runs ahead by itself, and
+// the fetch cost 5 to 20 % at sigma 20 to 256, m 64 and 256).
 template <class Walker>
 int32_t BackwardDawgScan(std::string_view text, std::string_view pattern, const Walker& walker,
                          TPositionList* list) {
@@ -163,35 +165,25 @@ int32_t BackwardDawgScan(std::string_view text, std::string_view pattern, const 
   if (absent * 8 >= sample * 7) {
     if (m < 16) return BackwardDawgWindows<true, true, 0, false>(text, pattern, walker, list);
     if constexpr (Walker::kHasDeadState) {
-      if (ShortHead(t, text.size(), pattern.size(), walker) == 2) {
-        return prefetch ? BackwardDawgWindows<true, false, 2, true>(text, pattern, walker, list)
-                        : BackwardDawgWindows<true, false, 2, false>(text, pattern, walker, list);
-      }
+      if (ShortHead(t, text.size(), pattern.size(), walker) == 2)
+        return BackwardDawgWindows<true, false, 2, false>(text, pattern, walker, list);
     }
-    return prefetch ? BackwardDawgWindows<true, false, 0, true>(text, pattern, walker, list)
-                    : BackwardDawgWindows<true, false, 0, false>(text, pattern, walker, list);
+    return BackwardDawgWindows<true, false, 0, false>(text, pattern, walker, list);
   }
   if (firsts * 8 < sample) {
     if constexpr (Walker::kHasDeadState) {
       switch (ShortHead(t, text.size(), pattern.size(), walker)) {
         case 2:
-          return prefetch
-                     ? BackwardDawgWindows<false, false, 2, true>(text, pattern, walker, list)
-                     : BackwardDawgWindows<false, false, 2, false>(text, pattern, walker, list);
+          return BackwardDawgWindows<false, false, 2, false>(text, pattern, walker, list);
         case 3:
-          return prefetch
-                     ? BackwardDawgWindows<false, false, 3, true>(text, pattern, walker, list)
-                     : BackwardDawgWindows<false, false, 3, false>(text, pattern, walker, list);
+          return BackwardDawgWindows<false, false, 3, false>(text, pattern, walker, list);
         case 4:
-          return prefetch
-                     ? BackwardDawgWindows<false, false, 4, true>(text, pattern, walker, list)
-                     : BackwardDawgWindows<false, false, 4, false>(text, pattern, walker, list);
+          return BackwardDawgWindows<false, false, 4, false>(text, pattern, walker, list);
         default:
           break;
       }
     }
-    return prefetch ? BackwardDawgWindows<false, false, 0, true>(text, pattern, walker, list)
-                    : BackwardDawgWindows<false, false, 0, false>(text, pattern, walker, list);
+    return BackwardDawgWindows<false, false, 0, false>(text, pattern, walker, list);
   }
   if constexpr (Walker::kHasDeadState) {
     if (m >= 4) {

@@ -57,10 +57,10 @@ TBOM_Oracle BuildBOMOracle(std::string_view pattern) {
 
 namespace {
 
-// The window scan. kPrefetch asks for the text three windows ahead, for long
-// patterns, whose windows leave cache lines between them (short ones gained
-// nothing from it).
-template <bool kPrefetch>
+// The window scan. The windows' positions hang on their walks' ends, which
+// are branches: the processor runs ahead to the next windows by itself, and
+// a look-ahead fetch of the text cost 2 to 20 % (measured at sigma 20 to
+// 256, m 64 and 256).
 int32_t BOMWindows(std::string_view text, std::string_view pattern, const int32_t* edges,
                    TPositionList* list) {
   const auto* const t = reinterpret_cast<const unsigned char*>(text.data());
@@ -83,7 +83,6 @@ int32_t BOMWindows(std::string_view text, std::string_view pattern, const int32_
     pos = static_cast<int64_t>(e - windowEnds);
     if (pos > limit) break;
     const unsigned char* const window = t + pos;
-    if constexpr (kPrefetch) __builtin_prefetch(t + std::min(pos + 4 * m, limit));
     int64_t state = 0;
     int64_t j = m;
     while (j > 0 && state != -1) {
@@ -105,8 +104,7 @@ int32_t BOMWindows(std::string_view text, std::string_view pattern, const int32_
 int32_t BOMSearch(std::string_view text, std::string_view pattern, TPositionList* list) {
   const TBOM_Oracle oracle = BuildBOMOracle(pattern);
   const int32_t* const edges = oracle.data()->data();
-  return pattern.size() >= 64 ? BOMWindows<true>(text, pattern, edges, list)
-                              : BOMWindows<false>(text, pattern, edges, list);
+  return BOMWindows(text, pattern, edges, list);
 }
 
 }  // namespace mb
