@@ -10,7 +10,8 @@
 // Around that loop sit the seams of the run's options (run_records.h): where
 // the patterns come from, the order of the algorithms, untimed warm-up calls,
 // sinks that receive every sample, a probe around every timed call, and the
-// adaptive repetition of tied cells after the grid.
+// repetition policy (repetition_policy.h), which may ask for more iterations
+// of tied cells after the grid.
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,7 @@
 #include "core/entry_list.h"
 #include "core/external_entry.h"
 #include "core/model.h"
+#include "core/repetition_policy.h"
 #include "core/run_case.h"
 #include "core/run_host.h"
 #include "core/run_records.h"
@@ -346,14 +348,7 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
     for (IRunSink* sink : sinks) sink->End(completed);
   };
 
-  // Tied cells waiting for more iterations, with what their means need.
-  struct TPending {
-    int32_t M, Sigma;
-    uint32_t TextState;
-    int64_t Rows;
-    std::vector<int64_t> Sums;  // per entry, over all rows so far
-  };
-  std::vector<TPending> pending;
+  TRepetitionPolicy repetition(o, statistics, start_tick);
 
   int64_t cells = 0;
   std::vector<int64_t> sums(W);
@@ -387,9 +382,7 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
       if (setup.Probe && !recorded) setup.Probe->CellDone(m, sigma);
       report(m, sigma, 0, times.data(), hit_counts.size(), hit_counts.data(), best);
       if (o.MeasureMemory && !recorded) measure_memory(m, sigma);
-      if (o.UntilDecided && statistics->Cell(m, sigma) &&
-          statistics->Cell(m, sigma)->Verdict.Verdict == TVerdict::Tie)
-        pending.push_back({m, sigma, source.CellTextState(), s.Iterations, sums});
+      repetition.FixedPassDone(m, sigma, source.CellTextState(), s.Iterations, sums);
       host.CellFinished(m, sigma, best);
       if (!host.ProcessEvents()) running = false;
       if (!running) {  // cancelled: no run time, no summary, no file
@@ -399,40 +392,24 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
     }
   }
 
-  // Adaptive repetition: one more iteration per tied cell and round, so that
-  // the repetitions of a cell spread over the rounds rather than one block.
-  const int64_t budget_end =
-      o.BudgetSeconds > 0 ? start_tick + static_cast<int64_t>(o.BudgetSeconds * 1000) : INT64_MAX;
+  // The rounds of further iterations the repetition policy asks for.
   std::vector<int64_t> row(W);
-  for (int64_t round = 1; !pending.empty() && TickCount() < budget_end; ++round) {
-    std::vector<TPending> next;
-    for (std::size_t p = 0; p < pending.size(); ++p) {
-      TPending& cell_state = pending[p];
-      if (TickCount() >= budget_end) {
-        next.insert(next.end(), pending.begin() + static_cast<std::ptrdiff_t>(p), pending.end());
-        break;
-      }
-      const int32_t m = cell_state.M, sigma = cell_state.Sigma;
-      source.ExtraIteration(c, m, sigma, cell_state.TextState);
-      const int64_t hits =
-          measure_iteration(m, sigma, static_cast<std::size_t>(cell_state.Rows), row.data());
-      for (std::size_t i = 0; i < W; ++i) cell_state.Sums[i] += row[i];
-      const int best = store_means(m, sigma, cell_state.Sums.data(), cell_state.Rows + 1);
-      report(m, sigma, static_cast<int32_t>(cell_state.Rows), row.data(), 1, &hits, best);
-      ++cell_state.Rows;
-      host.CellUpdated(m, sigma, best);
-      const TCellStats* stats = statistics->Cell(m, sigma);
-      if (stats && stats->Verdict.Verdict == TVerdict::Tie && cell_state.Rows < o.MaxIterations)
-        next.push_back(cell_state);
-      if (!host.ProcessEvents()) running = false;
-      if (!running) {
-        end(false);
-        return;
-      }
-    }
-    pending.swap(next);
-    host.Status("round " + std::to_string(round) + ": " + std::to_string(pending.size()) +
-                " tied cells left");
+  auto repeat = [&](TRepetitionPolicy::TCell& cell) {
+    const int32_t m = cell.M, sigma = cell.Sigma;
+    source.ExtraIteration(c, m, sigma, cell.TextState);
+    const int64_t hits =
+        measure_iteration(m, sigma, static_cast<std::size_t>(cell.Rows), row.data());
+    for (std::size_t i = 0; i < W; ++i) cell.Sums[i] += row[i];
+    const int best = store_means(m, sigma, cell.Sums.data(), cell.Rows + 1);
+    report(m, sigma, static_cast<int32_t>(cell.Rows), row.data(), 1, &hits, best);
+    ++cell.Rows;
+    host.CellUpdated(m, sigma, best);
+    if (!host.ProcessEvents()) running = false;
+    return running;
+  };
+  if (!repetition.Rounds(repeat, [&](const std::string& line) { host.Status(line); })) {
+    end(false);
+    return;
   }
 
   state.RunTime = TickCount() - start_tick;

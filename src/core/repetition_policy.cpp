@@ -1,0 +1,40 @@
+#include "core/repetition_policy.h"
+
+#include <climits>
+
+#include "platform/clock.h"
+
+namespace mb {
+
+TRepetitionPolicy::TRepetitionPolicy(const TRunOptions& options, const TCellStatistics* statistics,
+                                     int64_t start_tick)
+    : adaptive_(options.UntilDecided && statistics != nullptr),
+      max_iterations_(options.MaxIterations),
+      budget_end_(options.BudgetSeconds > 0
+                      ? start_tick + static_cast<int64_t>(options.BudgetSeconds * 1000)
+                      : INT64_MAX),
+      statistics_(statistics) {}
+
+void TRepetitionPolicy::FixedPassDone(int32_t m, int32_t sigma, uint32_t text_state, int64_t rows,
+                                      std::span<const int64_t> sums) {
+  if (!adaptive_) return;
+  TCell cell{m, sigma, text_state, rows, std::vector<int64_t>(sums.begin(), sums.end())};
+  const TCellStats* stats = statistics_->Cell(m, sigma);
+  if (stats != nullptr && stats->Verdict.Verdict == TVerdict::Tie)
+    pending_.push_back(std::move(cell));
+}
+
+bool TRepetitionPolicy::BudgetLeft() const {
+  return TickCount() < budget_end_;
+}
+
+bool TRepetitionPolicy::WantsMore(const TCell& cell) const {
+  const TCellStats* stats = statistics_->Cell(cell.M, cell.Sigma);
+  return stats != nullptr && stats->Verdict.Verdict == TVerdict::Tie && cell.Rows < max_iterations_;
+}
+
+std::string RoundStatusLine(int64_t round, std::size_t left) {
+  return "round " + std::to_string(round) + ": " + std::to_string(left) + " tied cells left";
+}
+
+}  // namespace mb
