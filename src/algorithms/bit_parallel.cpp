@@ -328,9 +328,10 @@ struct TMaskWalker {
 // four. The prefix test stays a branch where the pattern's first character is
 // rare in the text (every prefix read ends on it) and the skip loop is not
 // taken, so that the next windows start while this one's loads are under way;
-// where it is frequent, prefixes come at random and only choose the shift, and
-// behind the skip loop the few windows read gained nothing from the branch
-// (measured). Before all these: where at least one text character in eight
+// where it is frequent, prefixes come at random and only choose the shift;
+// behind the skip loop the branch pays from m 16 on (measured at sigma 256,
+// m 16: 8 % more throughput; at m 4 the few windows read gain nothing from
+// it). Before all these: where at least one text character in eight
 // occurs in the pattern but its first character is rare, and ShortHead finds
 // a short head, that head with the prefix test a branch (measured at sigma 64,
 // m 16: 2.5 times the throughput of the skip loop there).
@@ -355,7 +356,7 @@ int32_t BNDMScan(std::string_view text, std::string_view pattern,
   }
   const bool skip = present * 4 < sample;
   const int64_t head = skip || present * 3 < sample * 2 ? 2 : 4;
-  if (skip || firsts * 8 >= sample) {
+  if ((skip && m < 16) || (!skip && firsts * 8 >= sample)) {
     return skip ? BNDMWindows<Word, kStepOneAfterHit, true, true>(text, m, masks, start, head, list)
                 : BNDMWindows<Word, kStepOneAfterHit, false, true>(text, m, masks, start, head,
                                                                    list);
