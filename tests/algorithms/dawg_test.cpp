@@ -345,11 +345,12 @@ TEST(Dawg, RandomStringsGiveTheSuffixAutomatonInEveryForm) {
 // The two searches of the pair over the smallest, a middle and the largest
 // alphabet, with short, middle and the longest patterns the runs make, hits
 // both rare and dense. The scans choose their arrangement from the text and
-// the pattern (skip loop, branch-free head, branchless shift or a branch,
-// look-ahead fetch); these texts lead them through every one.
+// the pattern (skip loop, branch-free heads of two to four characters,
+// branchless shift or a branch, look-ahead fetch); these texts lead them
+// through every one (sigma 10 with m 400 to the head of four).
 TEST(DawgSearch, ObjectAndArrayFormsAgreeWithTheOracle) {
   TRandom random(400u);
-  for (const int32_t sigma : {2, 20, 254}) {
+  for (const int32_t sigma : {2, 10, 20, 254}) {
     const std::string text = test::RandomString(random, 20000, sigma);
     for (const std::size_t m : {3u, 16u, 400u}) {
       SCOPED_TRACE(testing::Message() << "sigma " << sigma << " m " << m);
