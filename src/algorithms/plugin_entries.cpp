@@ -362,10 +362,6 @@ std::vector<std::string> BaselineNames() {
   return names;
 }
 
-}  // namespace mb
-
-namespace mb {
-
 std::string LoadCheckedPlugins(const std::vector<std::string>& names,
                                std::optional<TSearchKind> kind,
                                std::vector<std::unique_ptr<TPluginEntry>>& out) {

@@ -17,20 +17,22 @@ TRepetitionPolicy::TRepetitionPolicy(const TRunOptions& options, const TCellStat
 
 void TRepetitionPolicy::FixedPassDone(int32_t m, int32_t sigma, uint32_t text_state, int64_t rows,
                                       std::span<const int64_t> sums) {
-  if (!adaptive_) return;
-  TCell cell{m, sigma, text_state, rows, std::vector<int64_t>(sums.begin(), sums.end())};
-  const TCellStats* stats = statistics_->Cell(m, sigma);
-  if (stats != nullptr && stats->Verdict.Verdict == TVerdict::Tie)
-    pending_.push_back(std::move(cell));
+  if (adaptive_ && Tied(m, sigma))
+    pending_.push_back(
+        {m, sigma, text_state, rows, std::vector<int64_t>(sums.begin(), sums.end())});
 }
 
 bool TRepetitionPolicy::BudgetLeft() const {
   return TickCount() < budget_end_;
 }
 
+bool TRepetitionPolicy::Tied(int32_t m, int32_t sigma) const {
+  const TCellStats* stats = statistics_->Cell(m, sigma);
+  return stats != nullptr && stats->Verdict.Verdict == TVerdict::Tie;
+}
+
 bool TRepetitionPolicy::WantsMore(const TCell& cell) const {
-  const TCellStats* stats = statistics_->Cell(cell.M, cell.Sigma);
-  return stats != nullptr && stats->Verdict.Verdict == TVerdict::Tie && cell.Rows < max_iterations_;
+  return cell.Rows < max_iterations_ && Tied(cell.M, cell.Sigma);
 }
 
 std::string RoundStatusLine(int64_t round, std::size_t left) {

@@ -36,9 +36,6 @@ class TRepetitionPolicy {
   TRepetitionPolicy(const TRunOptions& options, const TCellStatistics* statistics,
                     int64_t start_tick);
 
-  // Whether any cell can get more iterations than the fixed pass.
-  bool Adaptive() const { return adaptive_; }
-
   // After the fixed pass of (m, sigma): keeps the cell for the rounds when
   // it is tied.
   void FixedPassDone(int32_t m, int32_t sigma, uint32_t text_state, int64_t rows,
@@ -53,6 +50,7 @@ class TRepetitionPolicy {
 
  private:
   bool BudgetLeft() const;
+  bool Tied(int32_t m, int32_t sigma) const;
   bool WantsMore(const TCell& cell) const;
 
   bool adaptive_;
