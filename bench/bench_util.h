@@ -9,10 +9,16 @@
 #include <utility>
 
 #include "core/random.h"
+#include "platform/heap_policy.h"
 
 namespace mb::bench {
 
 inline constexpr int32_t kMiB = 1 << 20;
+
+// Memory a timed call frees stays mapped for the next one, as in the
+// program's runs, so that no figure depends on what the process allocated
+// before it (see heap_policy.h).
+inline const bool kFreedHeapKept = KeepFreedHeapMapped();
 
 // A random text of the program's alphabet of size sigma, the same for every call with these
 // arguments.

@@ -16,6 +16,7 @@
 #include "cli/kind_table.h"
 #include "cli/plugin_options.h"
 #include "platform/clock.h"
+#include "platform/heap_policy.h"
 #include "results/atomic_file.h"
 
 namespace mb::cli {
@@ -74,6 +75,7 @@ int64_t MedianTime(int64_t repeat, Fn&& fn) {
   std::vector<int64_t> times;
   times.reserve(static_cast<std::size_t>(repeat));
   const int64_t frequency = PerformanceFrequency();
+  KeepFreedHeapMapped();
   for (int64_t i = 0; i < repeat; ++i) {
     const int64_t t0 = PerformanceCounter();
     fn();

@@ -33,6 +33,7 @@
 #include "core/text_rows.h"
 #include "platform/alloc_counter.h"
 #include "platform/clock.h"
+#include "platform/heap_policy.h"
 #include "platform/machine.h"
 #include "platform/priority.h"
 
@@ -170,6 +171,8 @@ void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<
     frequency = 1;
     host.Warning(kNoCounterWarning);
   }
+  // Tables a call frees stay mapped for the next call (see heap_policy.h).
+  KeepFreedHeapMapped();
   running = true;
   const int64_t start_tick = TickCount();
   // The cell's rows of times, iteration by iteration, W entries each.

@@ -21,6 +21,7 @@
 #include "core/run_records.h"
 #include "core/text_rows.h"
 #include "platform/clock.h"
+#include "platform/heap_policy.h"
 
 namespace mb {
 
@@ -124,6 +125,7 @@ void MeasureDetails(TDetailKindState<Kind>& state, bool& running, IDetailHost& h
     frequency = 1;
     host.Warning(kNoCounterWarning);
   }
+  KeepFreedHeapMapped();
 
   // Lets events run; true when the measurement has been stopped meanwhile.
   const auto stopped = [&] {
