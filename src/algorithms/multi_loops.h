@@ -18,12 +18,29 @@ namespace mb {
 // most windows have: the shifts at x, x + step, x + 2 step and x + 3 step
 // are loaded together and the next window is the first of them that step
 // alone does not pass, moved by its own shift, so one table round trip
-// serves up to four windows. The windows visited are those of one window at
-// a time. Returns the first position not handled.
+// serves 1 + p + p^2 + p^3 windows on average where a share p of them move
+// by step. Where fewer than one in four of the first 1024 windows do, the
+// three extra loads are wasted and the choice among them lengthens each
+// step, so the windows are moved one at a time instead (Wu-Manber at sigma
+// 4: 7 % and 0 % of the windows at m 8 and 16, 10 and 16 % faster so; SBOM
+// there: 43 %, and 16 to 19 % slower one at a time). The windows visited are those
+// of one window at a time. Returns the first position not handled.
 template <typename TShiftAt, typename TOnZero>
 inline int64_t SkipFourWindows(int64_t x, int64_t limit, int64_t step, TShiftAt shiftAt,
                                TOnZero onZero) {
-  while (x + 3 * step <= limit) {
+  const int64_t last = limit - 3 * step;  // the last position handled
+  int64_t sampled = 0;
+  int64_t full = 0;
+  for (int64_t at = x; at <= last && sampled < 1024; ++at, ++sampled)
+    full += shiftAt(at) == step ? 1 : 0;
+  if (4 * full < sampled) {
+    while (x <= last) {
+      const int64_t s = shiftAt(x);
+      x = s == 0 ? onZero(x) : x + s;
+    }
+    return x;
+  }
+  while (x <= last) {
     const int64_t s1 = shiftAt(x);
     if (s1 == 0) {
       x = onZero(x);
