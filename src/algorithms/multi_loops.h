@@ -15,19 +15,25 @@ namespace mb {
 // Moves the window position x (any numbering) while x + 3 * step <= limit.
 // ShiftAt(x) is the window's shift, 0 where the window needs more work;
 // OnZero(x) does that work and returns the next position. step is the shift
-// most windows have: the shifts at x, x + step, x + 2 step and x + 3 step
-// are loaded together and the next window is the first of them that step
-// alone does not pass, moved by its own shift, so one table round trip
-// serves 1 + p + p^2 + p^3 windows on average where a share p of them move
-// by step. Where fewer than one in four of the first 1024 windows do, the
-// three extra loads are wasted and the choice among them lengthens each
-// step, so the windows are moved one at a time instead (Wu-Manber at sigma
-// 4: 7 % and 0 % of the windows at m 8 and 16, 10 and 16 % faster so; SBOM
-// there: 43 %, and 16 to 19 % slower one at a time). The windows visited are those
-// of one window at a time. Returns the first position not handled.
+// most windows have. The windows visited are those of one window at a time;
+// how they are visited depends on the share p of the first 1024 windows
+// that move by step:
+// - p below 1/4: one window at a time.
+// - p from 1/4: the shifts at x, x + step, x + 2 step and x + 3 step are
+//   loaded together and the next window is the first of them that step
+//   alone does not pass, moved by its own shift, picked without a branch:
+//   one table round trip serves 1 + p + p^2 + p^3 windows on average.
+// - p from 15/16: one window at a time with a branch on step, which is
+//   nearly always taken: the processor runs ahead through the next windows
+//   instead of waiting for each shift's load.
+// Measured with 10 patterns: Wu-Manber at sigma 4 (p 0.07 and 0 at m 8 and
+// 16) 10 and 16 % faster one at a time than by four; SBOM there (p 0.43)
+// 16 to 19 % slower; SBOM at sigma 64, m 16 (p 0.95) 28 % faster with the
+// branch, while Wu-Manber at sigma 64 (p 0.87 at m 16) is 33 % slower so and
+// level at p 0.92 (m 8). Returns the first position not handled.
 template <typename TShiftAt, typename TOnZero>
-inline int64_t SkipFourWindows(int64_t x, int64_t limit, int64_t step, TShiftAt shiftAt,
-                               TOnZero onZero) {
+inline int64_t SkipWindows(int64_t x, int64_t limit, int64_t step, TShiftAt shiftAt,
+                           TOnZero onZero) {
   const int64_t last = limit - 3 * step;  // the last position handled
   int64_t sampled = 0;
   int64_t full = 0;
@@ -36,6 +42,17 @@ inline int64_t SkipFourWindows(int64_t x, int64_t limit, int64_t step, TShiftAt 
   if (4 * full < sampled) {
     while (x <= last) {
       const int64_t s = shiftAt(x);
+      x = s == 0 ? onZero(x) : x + s;
+    }
+    return x;
+  }
+  if (16 * full >= 15 * sampled) {
+    while (x <= last) {
+      const int64_t s = shiftAt(x);
+      if (s == step) {
+        x += step;
+        continue;
+      }
       x = s == 0 ? onZero(x) : x + s;
     }
     return x;

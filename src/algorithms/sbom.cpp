@@ -78,7 +78,7 @@ inline int64_t FinishWindow(const unsigned char* t, int64_t n, int64_t w, int64_
 // The first D steps of every window from one table: for the window's last D
 // characters, the window's shift when the oracle fails on the k-th of them
 // (MinLength - k, or 1 where that is the window's first character), or 0 and
-// the node reached after all D. The skip loop (SkipFourWindows) takes the
+// the node reached after all D. The skip loop (SkipWindows) takes the
 // most frequent shift of the table as its step; a 0 has the window read on
 // from that node.
 template <int D>
@@ -120,7 +120,7 @@ template <int D>
   };
   auto shiftAt = [&](int64_t at) -> int64_t { return shifts[cellAt(at)]; };
 
-  int64_t w = SkipFourWindows(0, n - minLength, step, shiftAt, [&](int64_t at) {
+  int64_t w = SkipWindows(0, n - minLength, step, shiftAt, [&](int64_t at) {
     const TFlatTrie::TRow node = prefixNodes[static_cast<std::size_t>(cellAt(at))];
     return FinishWindow(t, n, at, minLength - D, node, flat, patterns, hits);
   });

@@ -23,10 +23,11 @@
 // list order.
 //
 // Search loop: a window's shift is often the largest one, M = MinLength - B +
-// 1 (on texts over larger alphabets most are), so the skip loop loads the
-// shifts of the windows at e, e + M, e + 2M and e + 3M at once and picks the
-// next window with conditional moves (SkipFourWindows): one table round trip
-// for up to four windows, and no branch on the shift's value.
+// 1 (on texts over larger alphabets most are). The skip loop (SkipWindows)
+// takes M as its step: where enough windows have it, it loads the shifts of
+// the windows at e, e + M, e + 2M and e + 3M at once and picks the next
+// window with conditional moves, one table round trip for up to four
+// windows.
 //
 // Cost: O(size of the tables + total length) to build, O(n * longest pattern)
 // in the worst case to search, moving by up to MinLength - B + 1 per window.
@@ -114,7 +115,7 @@ template <int B, typename TShift>
   const int64_t step = maxShift;
   auto shiftAt = [&](int64_t end) -> int64_t { return shifts[BlockIndex<B>(t + end - 1)]; };
   int64_t e = minLength;  // text position (1-based) of the window's right end
-  e = SkipFourWindows(e, n, step, shiftAt, [&](int64_t at) {
+  e = SkipWindows(e, n, step, shiftAt, [&](int64_t at) {
     Verify<B>(t, at, BlockIndex<B>(t + at - 1), patterns, minLength, tables, hits);
     return at + 1;
   });
