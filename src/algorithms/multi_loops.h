@@ -28,7 +28,7 @@ namespace mb {
 //   instead of waiting for each shift's load.
 // Measured with 10 patterns: Wu-Manber at sigma 4 (p 0.07 and 0 at m 8 and
 // 16) 10 and 16 % faster one at a time than by four; SBOM there (p 0.43)
-// 16 to 19 % slower; SBOM at sigma 64, m 16 (p 0.95) 28 % faster with the
+// 16 to 19 % slower; SBOM at sigma 64, m 16 (p 0.95) 17 % faster with the
 // branch, while Wu-Manber at sigma 64 (p 0.87 at m 16) is 33 % slower so and
 // level at p 0.92 (m 8). Returns the first position not handled.
 template <typename TShiftAt, typename TOnZero>
