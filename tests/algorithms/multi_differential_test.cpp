@@ -142,6 +142,23 @@ TEST_P(MultiEntry, RandomSetsOverEveryAlphabet) {
   }
 }
 
+// Texts longer than the first stretch the searches sample before choosing
+// how to read the rest (the first 1024 characters or windows), so that every
+// arrangement they may choose reads real text: small and large alphabets,
+// few and many patterns.
+TEST_P(MultiEntry, RandomSetsPastTheSampledStart) {
+  TRandom random(777u + static_cast<uint32_t>(GetParam()));
+  for (const int32_t sigma : {2, 4, 20, 254}) {
+    for (int round = 0; round < 8; ++round) {
+      const int32_t count = round % 2 == 0 ? 3 : 20;
+      const int32_t maxLength = round < 4 ? 8 : 20;
+      const std::string text = test::RandomText(random, 3000 + 500 * round, sigma);
+      Check(text, RandomSet(random, text, sigma, count, maxLength, round % 4 < 2));
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
 // Runs of one letter and periodic texts: long matches, many overlaps, and the
 // shortest shifts.
 TEST_P(MultiEntry, PeriodicTexts) {
