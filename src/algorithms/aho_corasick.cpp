@@ -12,8 +12,11 @@
 // character.
 //
 // Layout: the automaton is built on the trie's nodes and then copied into one
-// flat array (TFlatTrie), columns only for the bytes of the patterns, so a
-// step is one load from a small table and no pointer is followed.
+// flat array (TFlatTrie), columns only for the bytes of the patterns, each
+// edge holding the address of its target's row, so a step is one load from a
+// small table. Where the failure links are followed at random, "Aho-Corasick"
+// loads a node's edge and those of its first two links together and picks
+// without a branch (see AhoCorasickSearch).
 
 #include "algorithms/aho_corasick.h"
 
