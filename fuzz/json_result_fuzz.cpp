@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "algorithms/catalogues.h"
+#include "algorithms/kind_registry.h"
+#include "core/kind_state.h"
 #include "results/json_results.h"
-#include "results/kind_state.h"
 #include "results/result_file.h"
 
 namespace {

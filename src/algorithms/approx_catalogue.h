@@ -18,9 +18,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/color.h"
 #include "core/hits.h"
 #include "core/kinds.h"
+#include "platform/color.h"
 
 namespace mb {
 

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/color.h"
 #include "core/hits.h"
 #include "core/kinds.h"
+#include "platform/color.h"
 
 namespace mb {
 

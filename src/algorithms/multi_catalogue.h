@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/color.h"
 #include "core/hits.h"
 #include "core/kinds.h"
+#include "platform/color.h"
 
 namespace mb {
 

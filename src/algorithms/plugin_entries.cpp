@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "algorithms/approx_catalogue.h"
-#include "algorithms/catalogues.h"
 #include "algorithms/exact_catalogue.h"
+#include "algorithms/kind_registry.h"
 #include "algorithms/multi_catalogue.h"
 #include "algorithms/multi_naive.h"
 #include "algorithms/naive_search.h"

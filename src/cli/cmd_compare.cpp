@@ -7,17 +7,16 @@
 #include <iostream>
 #include <sstream>
 
-#include "algorithms/catalogues.h"
+#include "algorithms/kind_registry.h"
 #include "cli/args.h"
 #include "cli/commands.h"
 #include "cli/compare_command.h"
-#include "cli/kind_table.h"
 #include "core/format.h"
+#include "core/kind_state.h"
 #include "core/run_comparison.h"
 #include "results/atomic_file.h"
 #include "results/diff_map.h"
 #include "results/json_results.h"
-#include "results/kind_state.h"
 #include "results/result_file.h"
 
 namespace mb::cli {
@@ -224,7 +223,7 @@ std::string LeftPadded(const std::string& text, std::size_t width) {
 
 void PrintRun(const char* side, const TLoadedRun& r) {
   const TSettings& s = r.Settings;
-  std::cout << side << ": " << r.Path << ": " << KindInfo(r.Kind).Word << ", m 1.." << s.MaxM
+  std::cout << side << ": " << r.Path << ": " << DescribeKind(r.Kind).Word << ", m 1.." << s.MaxM
             << ", sigma 2.." << s.MaxSigma << ", " << TextSizeName(s.TextSize) << ", "
             << s.Iterations << (s.Iterations == 1 ? " iteration" : " iterations") << ", "
             << (r.Json ? "samples" : "means only") << '\n';
@@ -331,7 +330,7 @@ int CompareCommand(int argc, char** argv) {
   }
   if (a.Kind != b.Kind) {
     std::fprintf(stderr, "matchbench-cli: compare: the files are of different kinds: A %s, B %s\n",
-                 KindInfo(a.Kind).Word, KindInfo(b.Kind).Word);
+                 DescribeKind(a.Kind).Word, DescribeKind(b.Kind).Word);
     return 2;
   }
   // Rows of different texts measure different things, whatever --force says.
@@ -357,8 +356,8 @@ int CompareCommand(int argc, char** argv) {
     std::fprintf(stderr, "matchbench-cli: compare: %s; compared as --force asks\n",
                  difference.c_str());
   }
-  const TCliKind& kind = KindInfo(a.Kind);
-  std::vector<std::string> names(kind.Names.begin(), kind.Names.end());
+  const TKindDescription& kind = DescribeKind(a.Kind);
+  std::vector<std::string> names(kind.Catalogue.Names.begin(), kind.Catalogue.Names.end());
   names.insert(names.end(), a.Plugins.begin(), a.Plugins.end());
   if (o.Algorithm >= static_cast<int>(names.size()))
     throw TUsageError("compare: --algorithm takes 0.." + std::to_string(names.size() - 1) +

@@ -15,13 +15,12 @@
 
 #include "algorithms/approx_catalogue.h"
 #include "algorithms/exact_catalogue.h"
+#include "algorithms/kind_registry.h"
 #include "algorithms/multi_catalogue.h"
 #include "cli/args.h"
 #include "cli/common_options.h"
 #include "cli/detail_commands.h"
-#include "cli/kind_table.h"
 #include "cli/plugin_options.h"
-#include "core/detail_runs.h"
 #include "core/format.h"
 #include "core/random.h"
 #include "core/text_rows.h"
@@ -31,6 +30,7 @@
 #include "results/detail_chart.h"
 #include "results/detail_file.h"
 #include "results/picture_export.h"
+#include "runs/detail_runs.h"
 
 namespace mb::cli {
 
@@ -192,11 +192,11 @@ std::string CsvField(const std::string& text) {
 
 // With extras, their columns follow the catalogue's.
 template <class Kind>
-void WriteMediansCsv(std::ostream& out, const TDetailKindState<Kind>& state, const TCliKind& info,
-                     const TDetailExtraSeries* extras = nullptr) {
+void WriteMediansCsv(std::ostream& out, const TDetailKindState<Kind>& state,
+                     const TKindDescription& info, const TDetailExtraSeries* extras = nullptr) {
   const TDetailSettings& s = state.Settings;
   out << (s.Modus == 0 ? "m" : "sigma");
-  for (const char* name : info.Names) out << ',' << CsvField(name);
+  for (const char* name : info.Catalogue.Names) out << ',' << CsvField(name);
   if (extras)
     for (const IExternalEntry* entry : extras->Entries) out << ',' << CsvField(entry->Name());
   out << '\n';
@@ -212,7 +212,7 @@ void WriteMediansCsv(std::ostream& out, const TDetailKindState<Kind>& state, con
 
 template <class Kind>
 void WriteMediansTable(std::ostream& out, const TDetailKindState<Kind>& state,
-                       const TCliKind& info) {
+                       const TKindDescription& info) {
   const TDetailSettings& s = state.Settings;
   char cell[64];
   std::snprintf(cell, sizeof cell, "%5s |", s.Modus == 0 ? "m" : "sigma");
@@ -234,9 +234,9 @@ void WriteMediansTable(std::ostream& out, const TDetailKindState<Kind>& state,
     }
     out << '\n';
   }
-  for (std::size_t i = 0; i < info.Names.size(); ++i) {
+  for (std::size_t i = 0; i < info.Catalogue.Names.size(); ++i) {
     std::snprintf(cell, sizeof cell, "  %2zu = ", i);
-    out << cell << info.Names[i] << '\n';
+    out << cell << info.Catalogue.Names[i] << '\n';
   }
 }
 
@@ -260,7 +260,7 @@ std::string SaveChart(const TDetailModel& model, int32_t kind, const std::string
 
 int DetailCommand(int argc, char** argv) {
   TArgs args(argc, argv, 2);
-  const TCliKind* kind = ParseKindWord(args, "detail", kDetailHelp);
+  const TKindDescription* kind = ParseKindWord(args, "detail", kDetailHelp);
   if (kind == nullptr) return 0;
 
   TDetailSettings settings;
@@ -406,7 +406,7 @@ int ShowDetailFile(const std::string& path, bool csv, const std::string& chartPa
     return 0;
   }
 
-  const TCliKind& info = KindInfo(kind);
+  const TKindDescription& info = DescribeKind(kind);
   if (csv) {
     VisitDetailKind(details, kind,
                     [&](const auto& state) { WriteMediansCsv(std::cout, state, info); });

@@ -8,16 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "algorithms/catalogues.h"
+#include "algorithms/kind_registry.h"
 #include "cli/args.h"
 #include "cli/grid_text.h"
-#include "cli/kind_table.h"
 #include "cli/merge_command.h"
+#include "core/kind_state.h"
 #include "core/model.h"
 #include "core/run_records.h"
 #include "results/atomic_file.h"
 #include "results/json_results.h"
-#include "results/kind_state.h"
 #include "results/result_file.h"
 
 namespace mb::cli {
@@ -59,8 +58,8 @@ struct TPart {
 // "" when the two runs measured alike, else what differs.
 std::string Difference(const TPart& a, const TPart& b) {
   if (a.Result.Kind != b.Result.Kind)
-    return std::string("the kinds differ: ") + KindInfo(a.Result.Kind).Word + ", " +
-           KindInfo(b.Result.Kind).Word;
+    return std::string("the kinds differ: ") + DescribeKind(a.Result.Kind).Word + ", " +
+           DescribeKind(b.Result.Kind).Word;
   const TSettings &x = a.Result.Settings, &y = b.Result.Settings;
   const std::pair<const char*, std::pair<int64_t, int64_t>> fields[] = {
       {"max_m", {x.MaxM, y.MaxM}},

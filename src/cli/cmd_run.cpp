@@ -6,18 +6,16 @@
 #include <memory>
 #include <sstream>
 
-#include "algorithms/catalogues.h"
+#include "algorithms/kind_registry.h"
 #include "cli/args.h"
 #include "cli/cli_host.h"
 #include "cli/commands.h"
 #include "cli/common_options.h"
 #include "cli/grid_text.h"
-#include "cli/kind_table.h"
 #include "cli/plugin_options.h"
 #include "cli/text_files.h"
 #include "core/cell_outcomes.h"
 #include "core/random.h"
-#include "core/runs.h"
 #include "core/usage_probe.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
@@ -26,6 +24,7 @@
 #include "results/json_results.h"
 #include "results/picture_export.h"
 #include "results/sample_file.h"
+#include "runs/runs.h"
 
 namespace mb::cli {
 
@@ -162,7 +161,7 @@ std::string MemoryCsv(const TCellStatistics& statistics, const std::vector<std::
 
 // What a checkpoint records of the run and a resumed run must agree with:
 // all that decides what is drawn and how it is measured.
-TCheckpointHeader RunHeader(const TCliKind& kind, const TSettings& settings,
+TCheckpointHeader RunHeader(const TKindDescription& kind, const TSettings& settings,
                             const TCommonOptions& common, bool check, bool realTime,
                             const std::vector<std::pair<std::string, std::string>>& given,
                             int32_t cellM, int32_t cellSigma, const std::vector<TTextRow>& texts) {
@@ -206,7 +205,7 @@ int WriteOrFail(const std::string& path, const std::string& text) {
 
 int RunCommand(int argc, char** argv) {
   TArgs args(argc, argv, 2);
-  const TCliKind* kind = ParseKindWord(args, "run", kRunHelp);
+  const TKindDescription* kind = ParseKindWord(args, "run", kRunHelp);
   if (kind == nullptr) return 0;
 
   TModel model;
@@ -474,7 +473,7 @@ int RunCommand(int argc, char** argv) {
     setup.Sinks.push_back(json_writer.get());
   }
   std::unique_ptr<TUsageProbe> probe;
-  std::vector<std::string> names(kind->Names.begin(), kind->Names.end());
+  std::vector<std::string> names(kind->Catalogue.Names.begin(), kind->Catalogue.Names.end());
   for (std::size_t e = 0; e < plugins.Size(); ++e) names.push_back(plugins[e].Name());
   if (diagnose) {
     probe = std::make_unique<TUsageProbe>(

@@ -9,11 +9,11 @@
 
 #include "algorithms/approx_catalogue.h"
 #include "algorithms/exact_catalogue.h"
+#include "algorithms/kind_registry.h"
 #include "algorithms/multi_catalogue.h"
 #include "cli/args.h"
 #include "cli/commands.h"
 #include "cli/common_options.h"
-#include "cli/kind_table.h"
 #include "cli/plugin_options.h"
 #include "platform/clock.h"
 #include "platform/heap_policy.h"
@@ -139,7 +139,7 @@ int SearchAndPrint(const char* name, std::size_t m, int64_t repeat, bool sorted,
 
 int SearchCommand(int argc, char** argv) {
   TArgs args(argc, argv, 2);
-  const TCliKind* kind = ParseKindWord(args, "search", kSearchHelp);
+  const TKindDescription* kind = ParseKindWord(args, "search", kSearchHelp);
   if (kind == nullptr) return 0;
   const std::string word = kind->Word;
 
@@ -153,7 +153,8 @@ int SearchCommand(int argc, char** argv) {
       std::fputs(kSearchHelp, stdout);
       return 0;
     } else if (opt == "--algorithm") {
-      algorithm = ParseInt(opt, args.Value(opt), 0, static_cast<int64_t>(kind->Names.size()) - 1);
+      algorithm =
+          ParseInt(opt, args.Value(opt), 0, static_cast<int64_t>(kind->Catalogue.Names.size()) - 1);
     } else if (opt == "--plugin") {
       plugin_name = args.Value(opt);
     } else if (opt == "--text") {
@@ -192,7 +193,7 @@ int SearchCommand(int argc, char** argv) {
   for (const std::string& path : pattern_paths) patterns.push_back(ReadInput(path));
   const std::string& pattern = patterns.front();
   const auto index = static_cast<uint8_t>(std::max<int64_t>(algorithm, 0));
-  const char* name = plugins.Empty() ? kind->Names[index] : plugins[0].Name().c_str();
+  const char* name = plugins.Empty() ? kind->Catalogue.Names[index] : plugins[0].Name().c_str();
   for (const std::string& p : patterns)
     if (p.empty()) {
       std::fprintf(stderr, "%s: a pattern is empty\n", name);

@@ -4,12 +4,11 @@
 #include <cstdio>
 #include <iostream>
 
-#include "algorithms/catalogues.h"
+#include "algorithms/kind_registry.h"
 #include "cli/args.h"
 #include "cli/commands.h"
 #include "cli/detail_commands.h"
 #include "cli/grid_text.h"
-#include "cli/kind_table.h"
 #include "core/benchmark_run.h"
 #include "core/cell_outcomes.h"
 #include "core/format.h"
@@ -86,7 +85,7 @@ int WritePictures(const TModel& model, int32_t kind, int32_t scalePosition, cons
 }
 
 void PrintSettings(const std::string& path, int32_t kind, const TSettings& s) {
-  const TCliKind& info = KindInfo(kind);
+  const TKindDescription& info = DescribeKind(kind);
   std::cout << "File:         " << path << '\n'
             << "Search kind:  " << kind << " (" << info.Caption << ")\n"
             << "MaxM:         " << s.MaxM << '\n'

@@ -8,7 +8,7 @@
 
 namespace mb::cli {
 
-const TCliKind* ParseKindWord(TArgs& args, const char* command, const char* help) {
+const TKindDescription* ParseKindWord(TArgs& args, const char* command, const char* help) {
   const std::string name = command;
   if (args.Empty()) throw TUsageError(name + ": missing search kind (exact, multi, approx)");
   if (args.PeekIsOption() && args.NextOption() == "--help") {
@@ -16,18 +16,18 @@ const TCliKind* ParseKindWord(TArgs& args, const char* command, const char* help
     return nullptr;
   }
   const std::string word = args.Positional("search kind");
-  const TCliKind* kind = FindKind(word);
+  const TKindDescription* kind = FindKind(word);
   if (kind == nullptr) throw TUsageError(name + ": unknown search kind '" + word + "'");
   return kind;
 }
 
-bool ParseCommonOption(const std::string& option, TArgs& args, const TCliKind& kind,
+bool ParseCommonOption(const std::string& option, TArgs& args, const TKindDescription& kind,
                        TCommonOptions& options) {
   if (option == "--seed") {
     options.Seed = static_cast<uint32_t>(ParseInt(option, args.Value(option), 0, UINT32_MAX));
   } else if (option == "--disable") {
     options.Disabled =
-        ParseIndexList(option, args.Value(option), static_cast<int>(kind.Names.size()));
+        ParseIndexList(option, args.Value(option), static_cast<int>(kind.Catalogue.Names.size()));
   } else if (option == "--text-size") {
     options.TextSize = ParseTextSize(option, args.Value(option));
   } else if (option == "--count" && kind.Kind == kMultiKind) {

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "algorithms/kind_registry.h"
 #include "cli/args.h"
-#include "cli/kind_table.h"
 
 namespace mb::cli {
 
 // Reads "KIND" (or "--help") after the command. Returns the kind, or nullptr
 // when help was asked for and has been printed.
-const TCliKind* ParseKindWord(TArgs& args, const char* command, const char* help);
+const TKindDescription* ParseKindWord(TArgs& args, const char* command, const char* help);
 
 struct TCommonOptions {
   std::optional<uint32_t> Seed;
@@ -26,7 +26,7 @@ struct TCommonOptions {
 
 // Takes --seed, --disable, --text-size, and --count or --error-quote where the
 // kind has them. Returns false for any other option.
-bool ParseCommonOption(const std::string& option, TArgs& args, const TCliKind& kind,
+bool ParseCommonOption(const std::string& option, TArgs& args, const TKindDescription& kind,
                        TCommonOptions& options);
 
 // Seeds the generator with --seed, or from the clock as the program does.

@@ -2,9 +2,8 @@
 
 #include <cstdio>
 
-#include "algorithms/catalogues.h"
-#include "cli/kind_table.h"
-#include "results/kind_state.h"
+#include "algorithms/kind_registry.h"
+#include "core/kind_state.h"
 #include "results/picture_export.h"
 
 namespace mb::cli {
@@ -77,8 +76,8 @@ char VerdictMark(TVerdict v) {
 }  // namespace
 
 std::vector<std::string> EntryNames(const TModel& model, int kind) {
-  const TCliKind& info = KindInfo(kind);
-  std::vector<std::string> names(info.Names.begin(), info.Names.end());
+  const TKindDescription& info = DescribeKind(kind);
+  std::vector<std::string> names(info.Catalogue.Names.begin(), info.Catalogue.Names.end());
   VisitKind(model, kind, [&](const auto& state) {
     names.insert(names.end(), state.Extra.Names().begin(), state.Extra.Names().end());
   });
@@ -86,25 +85,26 @@ std::vector<std::string> EntryNames(const TModel& model, int kind) {
 }
 
 std::vector<TColor> EntryColors(const TModel& model, int kind) {
-  return ColorsWithExtras(kind, EntryNames(model, kind).size() - KindInfo(kind).Names.size());
+  return ColorsWithExtras(
+      kind, EntryNames(model, kind).size() - DescribeKind(kind).Catalogue.Names.size());
 }
 
 std::string SaveEntryMap(const TModel& model, int kind, const std::string& path,
                          const TOutcomeGrid* ties, bool legend, std::span<const std::string> rows) {
   const std::vector<std::string> names = EntryNames(model, kind);
   std::vector<const char*> shown;
-  if (legend || names.size() > KindInfo(kind).Names.size())
+  if (legend || names.size() > DescribeKind(kind).Catalogue.Names.size())
     for (const std::string& name : names) shown.push_back(name.c_str());
   return SaveMapPicture(model, kind, EntryColors(model, kind), path, ties, shown, rows);
 }
 
 void WriteGridCsv(std::ostream& out, const TModel& model, int kind, const TOutcomeGrid* outcomes,
                   std::span<const TRowLabel> rows) {
-  const TCliKind& info = KindInfo(kind);
+  const TKindDescription& info = DescribeKind(kind);
   const std::vector<std::string> names = EntryNames(model, kind);
-  const std::size_t catalogue = info.Names.size();
+  const std::size_t catalogue = info.Catalogue.Names.size();
   out << (rows.empty() ? "m,sigma" : "text,m,sigma");
-  for (const char* name : info.Names) out << ',' << CsvField(name);
+  for (const char* name : info.Catalogue.Names) out << ',' << CsvField(name);
   out << ",best,verdict,tied_with,hits";
   // Plug-in entries: their columns after the catalogue's fixed ones.
   for (std::size_t e = catalogue; e < names.size(); ++e) out << ',' << CsvField(names[e]);
@@ -143,7 +143,7 @@ void WriteGridCsv(std::ostream& out, const TModel& model, int kind, const TOutco
 void WriteGridMap(std::ostream& out, const TModel& model, int kind, const TOutcomeGrid* outcomes,
                   std::span<const TRowLabel> rows) {
   const std::vector<std::string> names = EntryNames(model, kind);
-  const std::size_t catalogue = KindInfo(kind).Names.size();
+  const std::size_t catalogue = DescribeKind(kind).Catalogue.Names.size();
   const TSettings& s = SettingsOf(model, kind);
   std::vector<std::string> lines(static_cast<std::size_t>(s.MaxSigma + 1));
   ForEachCell(

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/color.h"
+#include "platform/color.h"
 
 #include "core/cell_outcomes.h"
 #include "core/model.h"

@@ -145,7 +145,7 @@ inline int64_t MeanOf(int64_t sum, int64_t rows) {
 // the setup follow the catalogue's: entry e is index Kind::N + e of every row
 // the sinks receive and of the best algorithm the host is told.
 template <class Kind, class Execute>
-void RunBenchmark(TKindState<Kind>& state, bool& running, const TAlgorithmNames<Kind>& names,
+void RunBenchmark(TKindState<Kind>& state, bool& running, std::span<const char* const> names,
                   IRunHost& host, Execute&& execute, const TRunSetup& setup = {}) {
   using Policy = TRunPolicy<Kind>;
   constexpr std::size_t N = Kind::N;

@@ -21,7 +21,7 @@ namespace mb {
 template <class Kind, class Execute>
 class TEntryList {
  public:
-  TEntryList(const TAlgorithmNames<Kind>& names, Execute& execute,
+  TEntryList(std::span<const char* const> names, Execute& execute,
              std::span<IExternalEntry* const> extras)
       : names_(names), execute_(execute), extras_(extras) {}
 
@@ -41,7 +41,7 @@ class TEntryList {
   }
 
  private:
-  const TAlgorithmNames<Kind>& names_;
+  std::span<const char* const> names_;
   Execute& execute_;
   std::span<IExternalEntry* const> extras_;
 };

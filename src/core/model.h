@@ -127,24 +127,22 @@ struct TModel {
   TModel() { InitAll(); }
 
   template <class Kind>
-  TKindState<Kind>& State();
+  TKindState<Kind>& State() {
+    if constexpr (Kind::Kind == kMultiKind)
+      return Multi;
+    else if constexpr (Kind::Kind == kApproxKind)
+      return Approx;
+    else
+      return Simple;
+  }
+  template <class Kind>
+  const TKindState<Kind>& State() const {
+    return const_cast<TModel*>(this)->State<Kind>();
+  }
 
  private:
   void InitAll();
 };
-
-template <>
-inline TKindState<TSimpleKind>& TModel::State<TSimpleKind>() {
-  return Simple;
-}
-template <>
-inline TKindState<TMultiKind>& TModel::State<TMultiKind>() {
-  return Multi;
-}
-template <>
-inline TKindState<TApproxKind>& TModel::State<TApproxKind>() {
-  return Approx;
-}
 
 // The settings of kind 1 (multi), 2 (approx) or, for any other number, 0 (exact).
 template <class Model>

@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "core/color.h"
+#include "platform/color.h"
 
 namespace mb {
 

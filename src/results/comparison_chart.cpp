@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "results/kind_state.h"
+#include "core/kind_state.h"
 #include "results/picture_export.h"
 
 namespace mb {

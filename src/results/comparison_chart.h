@@ -8,9 +8,9 @@
 #include <span>
 #include <string>
 
-#include "core/color.h"
 #include "core/model.h"
 #include "platform/canvas.h"
+#include "platform/color.h"
 
 namespace mb {
 

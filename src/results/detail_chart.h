@@ -14,8 +14,8 @@
 #include <span>
 #include <vector>
 
-#include "core/color.h"
 #include "platform/canvas.h"
+#include "platform/color.h"
 
 namespace mb {
 

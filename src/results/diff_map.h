@@ -10,9 +10,9 @@
 #include <span>
 #include <string>
 
-#include "core/color.h"
 #include "core/run_comparison.h"
 #include "platform/canvas.h"
+#include "platform/color.h"
 #include "results/map_image.h"
 
 namespace mb {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "results/kind_state.h"
+#include "core/kind_state.h"
 
 namespace mb {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/cell_outcomes.h"
-#include "core/color.h"
 #include "core/model.h"
 #include "platform/canvas.h"
+#include "platform/color.h"
 
 namespace mb {
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "core/color.h"
 #include "platform/canvas.h"
+#include "platform/color.h"
 
 namespace mb {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/format.h"
+#include "core/kind_state.h"
 #include "results/atomic_file.h"
-#include "results/kind_state.h"
 
 namespace mb {
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "core/cell_outcomes.h"
-#include "core/color.h"
 #include "core/model.h"
 #include "platform/canvas.h"
+#include "platform/color.h"
 #include "results/map_image.h"
 
 namespace mb {

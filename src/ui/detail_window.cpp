@@ -7,14 +7,14 @@
 #include <QSignalBlocker>
 #include <string>
 
-#include "algorithms/catalogues.h"
-#include "core/detail_runs.h"
+#include "algorithms/kind_registry.h"
 #include "core/settings.h"
 #include "platform/program_folder.h"
 #include "results/detail_chart.h"
 #include "results/detail_file.h"
 #include "results/marker.h"
 #include "results/picture_export.h"
+#include "runs/detail_runs.h"
 #include "ui/gui_detail_host.h"
 #include "ui/message_box.h"
 

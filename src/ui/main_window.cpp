@@ -7,15 +7,15 @@
 #include <QScreen>
 #include <QSignalBlocker>
 
-#include "algorithms/catalogues.h"
+#include "algorithms/kind_registry.h"
 #include "core/detail_preset.h"
 #include "core/random.h"
 #include "core/run_summary.h"
-#include "core/runs.h"
 #include "platform/program_folder.h"
 #include "results/comparison_chart.h"
 #include "results/picture_export.h"
 #include "results/result_file.h"
+#include "runs/runs.h"
 #include "ui/detail_window.h"
 #include "ui/gui_run_host.h"
 #include "ui/message_box.h"

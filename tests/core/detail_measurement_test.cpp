@@ -11,7 +11,7 @@
 
 #include "core/detail_measurement.h"
 #include "core/detail_preset.h"
-#include "core/detail_runs.h"
+#include "runs/detail_runs.h"
 
 namespace mb {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/benchmark_run.h"
-#include "core/runs.h"
+#include "runs/runs.h"
 #include "scripted_host.h"
 
 namespace mb {

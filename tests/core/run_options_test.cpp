@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/benchmark_run.h"
-#include "core/runs.h"
+#include "runs/runs.h"
 #include "scripted_host.h"
 
 namespace mb {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/benchmark_run.h"
-#include "core/runs.h"
 #include "core/text_rows.h"
+#include "runs/runs.h"
 #include "scripted_host.h"
 #include "temp_dir.h"
 

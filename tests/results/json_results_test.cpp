@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "algorithms/catalogues.h"
+#include "algorithms/kind_registry.h"
 #include "results/result_file.h"
 #include "temp_dir.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "algorithms/catalogues.h"
+#include "algorithms/kind_registry.h"
 #include "results/json_results.h"
 
 namespace mb {

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-#include "algorithms/catalogues.h"
+#include "algorithms/kind_registry.h"
 #include "results/atomic_file.h"
 #include "results/detail_chart.h"
 #include "results/detail_file.h"

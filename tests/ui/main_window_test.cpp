@@ -11,11 +11,11 @@
 #include <set>
 
 #include "algorithms/exact_catalogue.h"
+#include "core/kind_state.h"
 #include "core/scripted_host.h"
 #include "platform/program_folder.h"
 #include "results/atomic_file.h"
 #include "results/comparison_chart.h"
-#include "results/kind_state.h"
 #include "results/map_image.h"
 #include "results/picture_export.h"
 #include "results/result_file.h"

@@ -3,30 +3,18 @@
 
 #include <cstdint>
 #include <span>
-#include <type_traits>
 
+#include "core/kinds.h"
 #include "core/model.h"
 
 namespace mb {
 
-// Calls f with the state of kind 0, 1 or 2 (const where the model is) and
-// returns true; returns false without calling f for any other number.
+// Calls f with the state of kind 0, 1 or 2 of a model (the main model or
+// the detail model; const where the model is) and returns true; returns false
+// without calling f for any other number.
 template <class Model, class F>
-requires std::is_same_v<std::remove_const_t<Model>, TModel>
 bool VisitKind(Model& model, int32_t kind, F&& f) {
-  switch (kind) {
-    case kSimpleKind:
-      f(model.Simple);
-      return true;
-    case kMultiKind:
-      f(model.Multi);
-      return true;
-    case kApproxKind:
-      f(model.Approx);
-      return true;
-    default:
-      return false;
-  }
+  return WithKind(kind, [&](auto k) { f(model.template State<decltype(k)>()); });
 }
 
 // The times of cell (m, sigma) of a grid, or nothing when the grid does not

@@ -7,6 +7,10 @@
 
 namespace mb {
 
+// The run of search kind `kind` over its catalogue and the setup's extra
+// entries; false without running for a number that names no kind.
+bool RunKindBenchmark(TModel& model, int32_t kind, IRunHost& host, const TRunSetup& setup = {});
+
 // The exact-search run: every enabled entry of the exact catalogue over the
 // grid of model.Simple.Settings. Sets and clears model.Running.
 void RunSimpleBenchmark(TModel& model, IRunHost& host, const TRunSetup& setup = {});

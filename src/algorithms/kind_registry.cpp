@@ -1,0 +1,98 @@
+#include "algorithms/kind_registry.h"
+
+#include <array>
+#include <iterator>
+
+#include "algorithms/approx_catalogue.h"
+#include "algorithms/exact_catalogue.h"
+#include "algorithms/multi_catalogue.h"
+
+namespace mb {
+
+namespace {
+
+template <class Kind, std::size_t N>
+constexpr TKindDescription Describe(const std::array<const char*, N>& names,
+                                    const std::array<TColor, N>& colors,
+                                    const std::array<TColor, N>& lineColors,
+                                    const std::array<uint8_t, N>& markers) {
+  static_assert(N == Kind::N);
+  return {Kind::Kind,       Kind::Word,
+          Kind::Caption,    Kind::ShortCaption,
+          Kind::N,          Kind::DefaultAlgorithm,
+          Kind::OwnSetting, {names, colors, lineColors, markers}};
+}
+
+const std::array<TKindDescription, kKindCount>& Registry() {
+  static const std::array<TKindDescription, kKindCount> kinds = {
+      Describe<TSimpleKind>(SimpleAlgorithmNames, SimpleAlgorithmColors, SimpleLineColors,
+                            SimpleMarkers),
+      Describe<TMultiKind>(MultiAlgorithmNames, MultiAlgorithmColors, MultiLineColors,
+                           MultiMarkers),
+      Describe<TApproxKind>(ApproxAlgorithmNames, ApproxAlgorithmColors, ApproxLineColors,
+                            ApproxMarkers),
+  };
+  return kinds;
+}
+
+}  // namespace
+
+std::span<const TKindDescription> SearchKinds() {
+  return Registry();
+}
+
+const TKindDescription* FindKind(std::string_view word) {
+  for (const TKindDescription& k : Registry())
+    if (word == k.Word) return &k;
+  return nullptr;
+}
+
+const TKindDescription& DescribeKind(int32_t kind) {
+  return Registry()[IsSearchKind(kind) ? static_cast<std::size_t>(kind) : 0];
+}
+
+template <>
+bool ExecuteEntry<TSimpleKind>(const TRunCase& c, int index, TPositionList* hits,
+                               const TErrorSink*) {
+  return ExecuteSimpleAlgorithm(c.Text, c.Pattern, static_cast<uint8_t>(index), hits);
+}
+
+template <>
+bool ExecuteEntry<TMultiKind>(const TRunCase& c, int index, TMultiHitList* hits,
+                              const TErrorSink* errors) {
+  return ExecuteMultiAlgorithm(c.Text, c.Patterns, static_cast<uint8_t>(index), hits, errors);
+}
+
+template <>
+bool ExecuteEntry<TApproxKind>(const TRunCase& c, int index, TApproxHitList* hits,
+                               const TErrorSink*) {
+  return ExecuteApproxAlgorithm(c.Text, c.Pattern, c.ErrorQuote, static_cast<uint8_t>(index), hits,
+                                kErrorsPercent);
+}
+
+TColor ExtraEntryColor(std::size_t e) {
+  static constexpr TColor kPalette[] = {
+      {0, 128, 128},    // teal
+      {0, 255, 255},    // cyan
+      {0, 0, 128},      // navy
+      {128, 128, 0},    // olive
+      {255, 175, 200},  // pink
+      {140, 80, 20},    // brown
+      {240, 230, 140},  // khaki
+      {60, 90, 90},     // slate
+      {150, 250, 150},  // mint
+      {200, 150, 255},  // lavender
+      {90, 40, 0},      // dark brown
+      {255, 215, 120},  // apricot
+  };
+  return kPalette[e % std::size(kPalette)];
+}
+
+std::vector<TColor> ColorsWithExtras(int32_t kind, std::size_t extras) {
+  const std::span<const TColor> catalogue = CatalogueOf(kind).Colors;
+  std::vector<TColor> colors(catalogue.begin(), catalogue.end());
+  for (std::size_t e = 0; e < extras; ++e) colors.push_back(ExtraEntryColor(e));
+  return colors;
+}
+
+}  // namespace mb

@@ -1,0 +1,71 @@
+#pragma once
+// The kind registry: one description per search kind, from which the
+// windows, the command line, the result files and the runs take what they
+// need (words, caption, the catalogue's names, colours and markers, the
+// default entry, the kind's own setting, the dispatcher). A kind's catalogue
+// is declared once, in its catalogue file; this registry only points at it.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "algorithms/multi_catalogue.h"
+#include "core/kinds.h"
+#include "core/run_case.h"
+#include "core/settings.h"
+#include "platform/color.h"
+
+namespace mb {
+
+// The tables of a catalogue, in catalogue order.
+struct TCatalogueTables {
+  std::span<const char* const> Names;
+  std::span<const TColor> Colors;      // map, bars, legend squares
+  std::span<const TColor> LineColors;  // detail chart
+  std::span<const uint8_t> Markers;    // detail chart
+};
+
+struct TKindDescription {
+  TSearchKind Kind;
+  const char* Word;          // "exact": command line, result files
+  const char* Caption;       // "Einfache Suche": the main window's page
+  const char* ShortCaption;  // "Einfach": the detail window's legend
+  std::size_t CatalogueSize;
+  int DefaultEntry;                // the best-algorithm choice where none qualifies
+  int32_t TSettings::*OwnSetting;  // Count, ErrorQuote, or nullptr
+  TCatalogueTables Catalogue;
+};
+
+// The three kinds in kind order.
+std::span<const TKindDescription> SearchKinds();
+
+// The kind a word names ("exact", "multi", "approx"), or nullptr.
+const TKindDescription* FindKind(std::string_view word);
+
+// The description of kind; the exact kind's for any other number.
+const TKindDescription& DescribeKind(int32_t kind);
+
+// The tables of kind's catalogue; the exact catalogue's for any other value.
+inline TCatalogueTables CatalogueOf(int32_t kind) {
+  return DescribeKind(kind).Catalogue;
+}
+
+// Runs catalogue entry index of Kind on c (the approximate kind with
+// c.ErrorQuote in percent of m), appending hits to the list when given.
+// Returns whether the entry ran; an error raised inside a multi-pattern
+// entry goes to errors when given and counts as not run.
+template <class Kind>
+bool ExecuteEntry(const TRunCase& c, int index, THitList<Kind>* hits,
+                  const TErrorSink* errors = nullptr);
+
+// The map colour of extra entry e (a plug-in, after the catalogue's): none of
+// the catalogues' colours, nor black or white; the palette repeats after its
+// twelfth colour.
+TColor ExtraEntryColor(std::size_t e);
+
+// The map colours of kind's catalogue followed by those of `extras` extra entries.
+std::vector<TColor> ColorsWithExtras(int32_t kind, std::size_t extras);
+
+}  // namespace mb
