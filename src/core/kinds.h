@@ -25,8 +25,10 @@ struct TSimpleKind {
   static constexpr const char* Word = "exact";
   static constexpr const char* Caption = "Einfache Suche";  // main window page
   static constexpr const char* ShortCaption = "Einfach";    // detail window legend
-  // The setting only this kind has; none.
+  // The setting only this kind has (none here), its label and limits.
   static constexpr int32_t TSettings::*OwnSetting = nullptr;
+  static constexpr const char* OwnSettingLabel = "";
+  static constexpr int32_t OwnSettingMin = 0, OwnSettingMax = 0;
   using Hit = int32_t;
 };
 
@@ -38,6 +40,8 @@ struct TMultiKind {
   static constexpr const char* Caption = "Mehrfache Suche";
   static constexpr const char* ShortCaption = "Mehrfach";
   static constexpr int32_t TSettings::*OwnSetting = &TSettings::Count;
+  static constexpr const char* OwnSettingLabel = "Anzahl der Muster";
+  static constexpr int32_t OwnSettingMin = kMinCount, OwnSettingMax = kMaxCount;
   using Hit = TTreffer;
 };
 
@@ -49,6 +53,8 @@ struct TApproxKind {
   static constexpr const char* Caption = "Unscharfe Suche";
   static constexpr const char* ShortCaption = "Unscharf";
   static constexpr int32_t TSettings::*OwnSetting = &TSettings::ErrorQuote;
+  static constexpr const char* OwnSettingLabel = "Fehlerquote (in %)";
+  static constexpr int32_t OwnSettingMin = kMinErrorQuote, OwnSettingMax = kMaxErrorQuote;
   using Hit = TApproxTreffer;
 };
 

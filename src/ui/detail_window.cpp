@@ -8,6 +8,7 @@
 #include <string>
 
 #include "algorithms/kind_registry.h"
+#include "core/kind_state.h"
 #include "core/settings.h"
 #include "platform/program_folder.h"
 #include "results/detail_chart.h"
@@ -82,10 +83,10 @@ TDetailChartData ChartData(const TDetailKindState<Kind>& state, int32_t kind) {
 }
 
 bool* EnabledFlag(TDetailModel& model, int32_t kind, int index) {
-  const auto i = static_cast<std::size_t>(index);
-  if (kind == kMultiKind) return &model.Multi.Enabled[i];
-  if (kind == kApproxKind) return &model.Approx.Enabled[i];
-  return &model.Simple.Enabled[i];
+  bool* flag = nullptr;
+  VisitKind(model, DescribeKind(kind).Kind,
+            [&](auto& state) { flag = &state.Enabled[static_cast<std::size_t>(index)]; });
+  return flag;
 }
 
 }  // namespace
@@ -151,9 +152,7 @@ TDetailForm::TDetailForm(TDetailModel& model, QWidget* parent) : QWidget(parent)
 
   pc_such_modus_ = new TPageControl(this);
   Place(pc_such_modus_, 771, 256, 217, 401);
-  BuildLegend(kSimpleKind, "Einfach");
-  BuildLegend(kMultiKind, "Mehrfach");
-  BuildLegend(kApproxKind, "Unscharf");
+  for (const TKindDescription& kind : SearchKinds()) BuildLegend(kind.Kind, kind.ShortCaption);
   pc_such_modus_->Changing = [this] { return PCSuchModusChanging(); };
   connect(pc_such_modus_, &QTabWidget::currentChanged, this,
           [this](int index) { PCSuchModusChange(index); });
@@ -238,12 +237,8 @@ void TDetailForm::ShowKind(int32_t kind) {
 
 void TDetailForm::UpdateImage(int32_t kind) {
   TDetailChartData chart_data;
-  if (kind == kMultiKind)
-    chart_data = ChartData(model_.Multi, kind);
-  else if (kind == kApproxKind)
-    chart_data = ChartData(model_.Approx, kind);
-  else
-    chart_data = ChartData(model_.Simple, kSimpleKind);
+  const int32_t shown = DescribeKind(kind).Kind;
+  VisitKind(model_, shown, [&](const auto& state) { chart_data = ChartData(state, shown); });
   const TDetailTrackBars bars{tb_scale_->value(), tb_offset_->value(), tb_resolution_->value()};
   chart_ = DrawDetailChart(image1_->width(), image1_->height(), chart_data, bars);
   image1_->SetPicture(chart_);

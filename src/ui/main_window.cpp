@@ -9,6 +9,7 @@
 
 #include "algorithms/kind_registry.h"
 #include "core/detail_preset.h"
+#include "core/kind_state.h"
 #include "core/random.h"
 #include "core/run_summary.h"
 #include "platform/program_folder.h"
@@ -47,22 +48,17 @@ QComboBox* Combo(QWidget* parent, std::initializer_list<const char*> items, int 
 }
 
 bool* EnabledFlag(TModel& model, int32_t kind, int index) {
-  if (kind == kMultiKind) return &model.Multi.Enabled[static_cast<std::size_t>(index)];
-  if (kind == kApproxKind) return &model.Approx.Enabled[static_cast<std::size_t>(index)];
-  return &model.Simple.Enabled[static_cast<std::size_t>(index)];
+  bool* flag = nullptr;
+  VisitKind(model, DescribeKind(kind).Kind,
+            [&](auto& state) { flag = &state.Enabled[static_cast<std::size_t>(index)]; });
+  return flag;
 }
 
 void SelectedCell(const TModel& model, int32_t kind, int32_t& m, int32_t& sigma) {
-  const auto pick = [&](const auto& state) {
+  VisitKind(model, DescribeKind(kind).Kind, [&](const auto& state) {
     m = state.SelM;
     sigma = state.SelSigma;
-  };
-  if (kind == kMultiKind)
-    pick(model.Multi);
-  else if (kind == kApproxKind)
-    pick(model.Approx);
-  else
-    pick(model.Simple);
+  });
 }
 
 // The colour square of a legend row at height y, outlined in black.
@@ -129,15 +125,13 @@ TForm1::TForm1(TModel& model, QWidget* parent) : QWidget(parent), model_(model) 
 
   main_page_control_ = new TPageControl(this);
   Place(main_page_control_, 536, 16, 513, 529);
-  BuildPage(kSimpleKind, "Einfache Suche");
-  BuildPage(kMultiKind, "Mehrfache Suche");
-  BuildPage(kApproxKind, "Unscharfe Suche");
+  for (const TKindDescription& kind : SearchKinds()) BuildPage(kind);
   main_page_control_->setCurrentIndex(model_.SearchMode);
   main_page_control_->Changing = [this] { return MainPageControlChanging(); };
   connect(main_page_control_, &QTabWidget::currentChanged, this,
           [this](int index) { MainPageControlChange(index); });
 
-  for (int32_t kind = 0; kind < 3; ++kind) InitGlobalArrays(model_, kind);
+  for (const TKindDescription& kind : SearchKinds()) InitGlobalArrays(model_, kind.Kind);
   RebuildMap();
 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -146,12 +140,14 @@ TForm1::TForm1(TModel& model, QWidget* parent) : QWidget(parent), model_(model) 
   }
 }
 
-void TForm1::BuildPage(int32_t kind, const char* caption) {
+void TForm1::BuildPage(const TKindDescription& description) {
+  const int32_t kind = description.Kind;
   TKindPage& p = pages_[static_cast<std::size_t>(kind)];
   p.Kind = kind;
   p.Sheet = new QWidget();
-  main_page_control_->addTab(p.Sheet, QString::fromUtf8(caption));
-  const bool exact = kind == kSimpleKind;
+  main_page_control_->addTab(p.Sheet, QString::fromUtf8(description.Caption));
+  // The pages of kinds with a setting of their own have one row more.
+  const bool exact = description.OwnSetting == nullptr;
 
   p.Control = new QGroupBox("Steuerung", p.Sheet);
   Place(p.Control, 8, 8, 241, 145);
@@ -185,12 +181,10 @@ void TForm1::BuildPage(int32_t kind, const char* caption) {
                       kTextSizeItems[4]},
                      1);
   row("Textl\u00e4nge", p.TextSize);
-  if (kind == kMultiKind) {
-    p.Extra = new TSpinEdit(p.Settings, kMinCount, kMaxCount, defaults.Count);
-    row("Anzahl der Muster", p.Extra);
-  } else if (kind == kApproxKind) {
-    p.Extra = new TSpinEdit(p.Settings, kMinErrorQuote, kMaxErrorQuote, defaults.ErrorQuote);
-    row("Fehlerquote (in %)", p.Extra);
+  if (description.OwnSetting != nullptr) {
+    p.Extra = new TSpinEdit(p.Settings, description.OwnSettingMin, description.OwnSettingMax,
+                            defaults.*description.OwnSetting);
+    row(description.OwnSettingLabel, p.Extra);
   }
   p.Iterations = new TSpinEdit(p.Settings, kMinIterations, kMaxIterations, defaults.Iterations);
   row("Iterationen", p.Iterations);
@@ -299,12 +293,7 @@ void TForm1::BtnStartClick(int32_t kind) {
   setup.Sinks.push_back(&statistics);
   setup.Extras = plugins_[static_cast<std::size_t>(kind)];
   run_statistics_ = &statistics;
-  if (kind == kMultiKind)
-    RunMultiBenchmark(model_, host, setup);
-  else if (kind == kApproxKind)
-    RunApproxBenchmark(model_, host, setup);
-  else
-    RunSimpleBenchmark(model_, host, setup);
+  RunKindBenchmark(model_, DescribeKind(kind).Kind, host, setup);
   run_statistics_ = nullptr;
   SetRunLock(kind, false);
 }
@@ -321,8 +310,7 @@ void TForm1::BtnUpdateOptionsClick(int32_t kind) {
   s.TextSize = TextSizeOfItem(p.TextSize->currentIndex());
   s.MaxSigma = p.MaxSigma->Value();
   s.MaxM = p.MaxM->Value();
-  if (kind == kMultiKind) s.Count = p.Extra->Value();
-  if (kind == kApproxKind) s.ErrorQuote = p.Extra->Value();
+  if (int32_t TSettings::*own = DescribeKind(kind).OwnSetting) s.*own = p.Extra->Value();
   s.CreateText = p.CreateText->currentIndex();
   // What was taken over is what the fields show from now on.
   ShowSettings(p, s);
@@ -332,7 +320,7 @@ void TForm1::BtnUpdateOptionsClick(int32_t kind) {
 }
 
 void TForm1::ShowSettings(const TKindPage& p, const TSettings& s) {
-  if (p.Extra != nullptr) p.Extra->Show(p.Kind == kMultiKind ? s.Count : s.ErrorQuote);
+  if (int32_t TSettings::*own = DescribeKind(p.Kind).OwnSetting) p.Extra->Show(s.*own);
   {
     const QSignalBlocker block(p.CreateText);
     p.CreateText->setCurrentIndex(s.CreateText >= 0 && s.CreateText <= 2 ? s.CreateText : -1);

@@ -119,7 +119,7 @@ class TForm1 : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void BuildPage(int32_t kind, const char* caption);
+  void BuildPage(const TKindDescription& description);
   void BuildLegend(TKindPage& page);
   void ShowSettings(const TKindPage& page, const TSettings& s);
   void UpdateChart(int32_t m, int32_t sigma);
