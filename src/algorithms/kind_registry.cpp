@@ -2,6 +2,7 @@
 
 #include <array>
 #include <iterator>
+#include <vector>
 
 #include "algorithms/approx_catalogue.h"
 #include "algorithms/exact_catalogue.h"
@@ -11,26 +12,43 @@ namespace mb {
 
 namespace {
 
+// The extended catalogues, one row an entry: name, map colour, line colour,
+// marker, routine (and the instruction set it needs).
+const std::vector<TExtendedEntry> kExtendedExact = {};
+const std::vector<TExtendedEntry> kExtendedMulti = {};
+const std::vector<TExtendedEntry> kExtendedApprox = {};
+
 template <class Kind, std::size_t N>
-constexpr TKindDescription Describe(const std::array<const char*, N>& names,
-                                    const std::array<TColor, N>& colors,
-                                    const std::array<TColor, N>& lineColors,
-                                    const std::array<uint8_t, N>& markers) {
+TKindDescription Describe(const std::array<const char*, N>& names,
+                          const std::array<TColor, N>& colors,
+                          const std::array<TColor, N>& lineColors,
+                          const std::array<uint8_t, N>& markers,
+                          std::span<const TExtendedEntry> extended) {
   static_assert(N == Kind::N);
-  return {Kind::Kind,       Kind::Word,
-          Kind::Caption,    Kind::ShortCaption,
-          Kind::N,          Kind::DefaultAlgorithm,
-          Kind::OwnSetting, {names, colors, lineColors, markers}};
+  TKindDescription d{};
+  d.Kind = Kind::Kind;
+  d.Word = Kind::Word;
+  d.Caption = Kind::Caption;
+  d.ShortCaption = Kind::ShortCaption;
+  d.CatalogueSize = Kind::N;
+  d.DefaultEntry = Kind::DefaultAlgorithm;
+  d.OwnSetting = Kind::OwnSetting;
+  d.OwnSettingLabel = Kind::OwnSettingLabel;
+  d.OwnSettingMin = Kind::OwnSettingMin;
+  d.OwnSettingMax = Kind::OwnSettingMax;
+  d.Catalogue = {names, colors, lineColors, markers};
+  d.Extended = extended;
+  return d;
 }
 
 const std::array<TKindDescription, kKindCount>& Registry() {
   static const std::array<TKindDescription, kKindCount> kinds = {
       Describe<TSimpleKind>(SimpleAlgorithmNames, SimpleAlgorithmColors, SimpleLineColors,
-                            SimpleMarkers),
-      Describe<TMultiKind>(MultiAlgorithmNames, MultiAlgorithmColors, MultiLineColors,
-                           MultiMarkers),
+                            SimpleMarkers, kExtendedExact),
+      Describe<TMultiKind>(MultiAlgorithmNames, MultiAlgorithmColors, MultiLineColors, MultiMarkers,
+                           kExtendedMulti),
       Describe<TApproxKind>(ApproxAlgorithmNames, ApproxAlgorithmColors, ApproxLineColors,
-                            ApproxMarkers),
+                            ApproxMarkers, kExtendedApprox),
   };
   return kinds;
 }

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "algorithms/approx_catalogue.h"
+#include "algorithms/exact_catalogue.h"
 #include "algorithms/multi_catalogue.h"
 #include "core/kinds.h"
 #include "core/run_case.h"
@@ -27,6 +29,24 @@ struct TCatalogueTables {
   std::span<const uint8_t> Markers;    // detail chart
 };
 
+// An entry of a kind's extended catalogue: an algorithm beside the specified
+// catalogue. Such entries run as extra entries (after the specified ones,
+// before plug-ins) with colours of their own; a `.dpl` keeps the specified
+// catalogue only. Exactly one routine is set, the one of the entry's kind.
+struct TExtendedEntry {
+  const char* Name;
+  TColor Color;      // map, bars, legend squares
+  TColor LineColor;  // detail chart
+  uint8_t Marker;    // detail chart
+  TExactRoutine Exact = nullptr;
+  TMultiRoutine Multi = nullptr;
+  TApproxRoutine Approx = nullptr;
+  // The instruction set the entry needs ("AVX2") and whether this processor
+  // has it; nullptr for an entry that runs everywhere.
+  const char* Needs = nullptr;
+  bool (*Supported)() = nullptr;
+};
+
 struct TKindDescription {
   TSearchKind Kind;
   const char* Word;          // "exact": command line, result files
@@ -35,7 +55,10 @@ struct TKindDescription {
   std::size_t CatalogueSize;
   int DefaultEntry;                // the best-algorithm choice where none qualifies
   int32_t TSettings::*OwnSetting;  // Count, ErrorQuote, or nullptr
+  const char* OwnSettingLabel;     // its label on the pages, "" for none
+  int32_t OwnSettingMin, OwnSettingMax;
   TCatalogueTables Catalogue;
+  std::span<const TExtendedEntry> Extended;  // the extended catalogue
 };
 
 // The three kinds in kind order.

@@ -20,6 +20,10 @@
 #include "results/map_image.h"
 #include "ui/controls.h"
 
+namespace mb {
+struct TKindDescription;
+}  // namespace mb
+
 namespace mb::ui {
 
 class TDetailForm;

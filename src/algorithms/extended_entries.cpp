@@ -1,0 +1,41 @@
+#include "algorithms/extended_entries.h"
+
+namespace mb {
+
+bool TExtendedRunEntry::Search(const TRunCase& c, TPositionList* list) {
+  if (entry_.Exact == nullptr || !Runnable() || c.Pattern.empty()) return false;
+  return entry_.Exact(c.Text, c.Pattern, list) >= 0;
+}
+
+bool TExtendedRunEntry::Search(const TRunCase& c, TMultiHitList* list) {
+  if (entry_.Multi == nullptr || !Runnable() || c.Patterns.empty()) return false;
+  for (const std::string& p : c.Patterns)
+    if (p.empty()) return false;
+  return RunMultiRoutine(entry_.Multi, c.Text, c.Patterns, list, nullptr);
+}
+
+bool TExtendedRunEntry::Search(const TRunCase& c, TApproxHitList* list) {
+  if (entry_.Approx == nullptr || !Runnable() || c.Pattern.empty()) return false;
+  return entry_.Approx(c.Text, c.Pattern, c.ErrorQuote, list, kErrorsPercent) >= 0;
+}
+
+std::vector<std::unique_ptr<TExtendedRunEntry>> MakeExtendedEntries(int32_t kind) {
+  std::vector<std::unique_ptr<TExtendedRunEntry>> entries;
+  if (!IsSearchKind(kind)) return entries;
+  const TKindDescription& description = DescribeKind(kind);
+  for (const TExtendedEntry& entry : description.Extended)
+    entries.push_back(std::make_unique<TExtendedRunEntry>(description.Kind, entry));
+  return entries;
+}
+
+std::vector<std::string> UnsupportedEntryNotes(int32_t kind) {
+  std::vector<std::string> notes;
+  if (!IsSearchKind(kind)) return notes;
+  for (const TExtendedEntry& entry : DescribeKind(kind).Extended)
+    if (entry.Supported != nullptr && !entry.Supported())
+      notes.push_back(std::string(entry.Name) + " needs " + entry.Needs +
+                      ", which this processor lacks: not run");
+  return notes;
+}
+
+}  // namespace mb
