@@ -1,10 +1,11 @@
-// Every exact catalogue entry against the naive oracle on a text and a
-// pattern decoded from the fuzzer's bytes.
+// Every exact catalogue entry, specified and extended, against the naive
+// oracle on a text and a pattern decoded from the fuzzer's bytes.
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "algorithms/exact_catalogue.h"
+#include "algorithms/kind_registry.h"
 #include "fuzz_input.h"
 #include "oracle.h"
 
@@ -23,6 +24,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (ran != (pattern.size() <= limit) || (ran ? hits != expected : !hits.empty())) {
       std::fprintf(stderr, "entry %d disagrees: n=%zu m=%zu ran=%d hits=%zu expected=%zu\n", entry,
                    text.size(), pattern.size(), ran, hits.size(), expected.size());
+      std::abort();
+    }
+  }
+  // An extended entry may refuse a length it does not take, but a refusal
+  // appends nothing.
+  for (const mb::TExtendedEntry& entry : mb::DescribeKind(mb::kSimpleKind).Extended) {
+    mb::TPositionList hits;
+    const int32_t first = entry.Exact(text, pattern, &hits);
+    const int32_t leftmost = expected.empty() ? 0 : expected.front();
+    if (first >= 0 ? hits != expected || first != leftmost : !hits.empty()) {
+      std::fprintf(stderr, "%s disagrees: n=%zu m=%zu result=%d hits=%zu expected=%zu\n",
+                   entry.Name, text.size(), pattern.size(), first, hits.size(), expected.size());
       std::abort();
     }
   }

@@ -5,6 +5,7 @@
 // default entry, the kind's own setting, the dispatcher). A kind's catalogue
 // is declared once, in its catalogue file; this registry only points at it.
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -41,6 +42,8 @@ struct TExtendedEntry {
   TExactRoutine Exact = nullptr;
   TMultiRoutine Multi = nullptr;
   TApproxRoutine Approx = nullptr;
+  // The pattern lengths the entry takes; it refuses ("not run") all others.
+  int32_t MinM = 1, MaxM = INT32_MAX;
   // The instruction set the entry needs ("AVX2") and whether this processor
   // has it; nullptr for an entry that runs everywhere.
   const char* Needs = nullptr;

@@ -1,35 +1,77 @@
-// Every exact catalogue entry against the naive oracle: random texts over every
-// alphabet size the program uses (and the full byte range), worked examples,
-// and the exhaustive small space of all short texts over two letters.
+// Every exact catalogue entry, specified and extended, against the naive
+// oracle: random texts over every alphabet size the program uses (and the full
+// byte range), worked examples, the exhaustive small space of all short texts
+// over two letters, and texts that end just before an unreadable page.
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "algorithms/exact_catalogue.h"
+#include "algorithms/kind_registry.h"
+#include "guarded_text.h"
 #include "oracle.h"
 
 namespace mb {
 namespace {
 
-// Longest pattern an entry accepts; longer ones must be refused.
-int32_t LongestPattern(int entry) {
-  if (entry == 11 || entry == 12) return 32;
-  if (entry == 13) return 62;
-  return INT32_MAX;
+// Entries 0..13 are the specified catalogue's, the rest the extended one's.
+std::span<const TExtendedEntry> Extended() {
+  return DescribeKind(kSimpleKind).Extended;
+}
+int EntryCount() {
+  return kSimpleAlgorithmCount + static_cast<int>(Extended().size());
+}
+
+// Whether an entry takes a pattern of length m; others must be refused.
+bool Accepts(int entry, std::size_t m) {
+  if (entry >= kSimpleAlgorithmCount) {
+    const TExtendedEntry& e = Extended()[static_cast<std::size_t>(entry - kSimpleAlgorithmCount)];
+    const bool supported = e.Supported == nullptr || e.Supported();
+    return supported && m >= static_cast<std::size_t>(e.MinM) &&
+           m <= static_cast<std::size_t>(e.MaxM);
+  }
+  if (entry == 11 || entry == 12) return m <= 32;
+  if (entry == 13) return m <= 62;
+  return true;
+}
+
+// Runs an entry; whether it ran. An extended entry's result must be the
+// leftmost hit, 0 for none.
+bool RunEntry(int entry, std::string_view text, std::string_view pattern, TPositionList* hits) {
+  if (entry < kSimpleAlgorithmCount)
+    return ExecuteSimpleAlgorithm(text, pattern, static_cast<uint8_t>(entry), hits);
+  const TExtendedEntry& e = Extended()[static_cast<std::size_t>(entry - kSimpleAlgorithmCount)];
+  const int32_t first = e.Exact(text, pattern, hits);
+  if (first >= 0) {
+    const TPositionList oracle = test::NaiveOccurrences(text, pattern);
+    EXPECT_EQ(first, oracle.empty() ? 0 : oracle.front()) << e.Name;
+  }
+  return first >= 0;
+}
+
+std::string EntryName(int entry) {
+  if (entry < kSimpleAlgorithmCount) return "Entry" + std::to_string(entry);
+  std::string name;
+  for (const char c :
+       std::string(Extended()[static_cast<std::size_t>(entry - kSimpleAlgorithmCount)].Name))
+    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+  return name;
 }
 
 class ExactEntry : public ::testing::TestWithParam<int> {
  protected:
   // Runs the entry and checks the contract: same hits as the oracle, the
   // leftmost as result, or a refusal that appends nothing.
-  void Check(const std::string& text, const std::string& pattern) {
+  void Check(std::string_view text, std::string_view pattern) {
     const int entry = GetParam();
     TPositionList hits = {-7};  // entries only append
-    const bool ran = ExecuteSimpleAlgorithm(text, pattern, static_cast<uint8_t>(entry), &hits);
-    const bool refuses = static_cast<int32_t>(pattern.size()) > LongestPattern(entry);
-    ASSERT_EQ(ran, !refuses) << "m=" << pattern.size();
+    const bool ran = RunEntry(entry, text, pattern, &hits);
+    ASSERT_EQ(ran, Accepts(entry, pattern.size())) << "m=" << pattern.size();
     TPositionList expected = {-7};
     if (ran) {
       const TPositionList oracle = test::NaiveOccurrences(text, pattern);
@@ -37,7 +79,7 @@ class ExactEntry : public ::testing::TestWithParam<int> {
     }
     ASSERT_EQ(hits, expected) << "n=" << text.size() << " m=" << pattern.size();
     // Without a list the entry must run just the same.
-    ASSERT_EQ(ExecuteSimpleAlgorithm(text, pattern, static_cast<uint8_t>(entry), nullptr), ran);
+    ASSERT_EQ(RunEntry(entry, text, pattern, nullptr), ran);
   }
 };
 
@@ -110,9 +152,26 @@ TEST_P(ExactEntry, ExhaustiveOverTwoLetters) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, ExactEntry, ::testing::Range(0, kSimpleAlgorithmCount),
+// Long patterns (up to 300) at the end of texts that end before an unreadable
+// page, at every length around the vector widths: no entry reads past the end.
+TEST_P(ExactEntry, NoReadPastTheTextsEnd) {
+  TRandom random(20261217u + static_cast<uint32_t>(GetParam()));
+  for (const int32_t sigma : {2, 4, 20, test::kAllBytes})
+    for (int32_t n = 0; n <= 300; n += n < 70 ? 1 : 23) {
+      const std::string text = test::RandomText(random, n, sigma);
+      const test::TGuardedText guarded(text);
+      ASSERT_TRUE(guarded.Valid());
+      for (const int32_t m : {1, 2, 3, 4, 5, 8, 9, 16, 17, 31, 32, 33, 63, 64, 65, 128, 300}) {
+        if (m <= n) Check(guarded.View(), text.substr(static_cast<std::size_t>(n - m)));
+        Check(guarded.View(), test::RandomText(random, m, sigma));
+        if (HasFatalFailure()) return;
+      }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, ExactEntry, ::testing::Range(0, EntryCount()),
                          [](const ::testing::TestParamInfo<int>& entry) {
-                           return "Entry" + std::to_string(entry.param);
+                           return EntryName(entry.param);
                          });
 
 TEST(ExactCatalogue, IndicesOutsideTheCatalogueDoNotRun) {
