@@ -113,4 +113,21 @@ std::vector<TColor> ColorsWithExtras(int32_t kind, std::size_t extras) {
   return colors;
 }
 
+const TExtendedEntry* FindExtendedEntry(int32_t kind, std::string_view name) {
+  if (!IsSearchKind(kind)) return nullptr;
+  for (const TExtendedEntry& entry : DescribeKind(kind).Extended)
+    if (name == entry.Name) return &entry;
+  return nullptr;
+}
+
+std::vector<TColor> ColorsWithExtras(int32_t kind, std::span<const std::string> extraNames) {
+  std::vector<TColor> colors = ColorsWithExtras(kind, 0);
+  std::size_t plugins = 0;
+  for (const std::string& name : extraNames) {
+    const TExtendedEntry* entry = FindExtendedEntry(kind, name);
+    colors.push_back(entry != nullptr ? entry->Color : ExtraEntryColor(plugins++));
+  }
+  return colors;
+}
+
 }  // namespace mb

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -93,5 +94,13 @@ TColor ExtraEntryColor(std::size_t e);
 
 // The map colours of kind's catalogue followed by those of `extras` extra entries.
 std::vector<TColor> ColorsWithExtras(int32_t kind, std::size_t extras);
+
+// The entry of kind's extended catalogue called name, or nullptr.
+const TExtendedEntry* FindExtendedEntry(int32_t kind, std::string_view name);
+
+// The map colours of kind's catalogue followed by one per extra entry named:
+// an entry of the extended catalogue keeps its own colour, every other (a
+// plug-in) takes the next colour of ExtraEntryColor.
+std::vector<TColor> ColorsWithExtras(int32_t kind, std::span<const std::string> extraNames);
 
 }  // namespace mb
