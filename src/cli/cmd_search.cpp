@@ -15,7 +15,7 @@
 #include "cli/commands.h"
 #include "cli/common_options.h"
 #include "cli/plugin_options.h"
-#include "platform/clock.h"
+#include "core/timed_call.h"
 #include "platform/heap_policy.h"
 #include "results/atomic_file.h"
 
@@ -74,12 +74,12 @@ template <class Fn>
 int64_t MedianTime(int64_t repeat, Fn&& fn) {
   std::vector<int64_t> times;
   times.reserve(static_cast<std::size_t>(repeat));
-  const int64_t frequency = PerformanceFrequency();
+  const TTimedCall timed;
   KeepFreedHeapMapped();
   for (int64_t i = 0; i < repeat; ++i) {
-    const int64_t t0 = PerformanceCounter();
-    fn();
-    times.push_back(CounterToNanoseconds(PerformanceCounter() - t0, frequency));
+    int64_t ticks = 0;
+    timed.Time(fn, ticks);
+    times.push_back(timed.Nanoseconds(ticks));
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];

@@ -20,7 +20,7 @@
 #include "core/run_case.h"
 #include "core/run_records.h"
 #include "core/text_rows.h"
-#include "platform/clock.h"
+#include "core/timed_call.h"
 #include "platform/heap_policy.h"
 
 namespace mb {
@@ -94,7 +94,7 @@ std::string DetailMeasurementProblem(const TDetailKindState<Kind>& state) {
 // Measures kind until running is false. execute(const TRunCase&, int index)
 // is the kind's dispatcher without hit list: it runs algorithm index on the
 // case's text and pattern(s) and returns whether the algorithm ran. Only that
-// call lies between the two counter readings.
+// call lies between the two counter readings (timed_call.h).
 //
 // After every pass of the host's ProcessEvents the series may have been
 // replaced (a load, "Übernehmen", a preset); all of these clear running, and
@@ -120,11 +120,8 @@ void MeasureDetails(TDetailKindState<Kind>& state, bool& running, IDetailHost& h
   }
   const TDetailSettings s = state.Settings;
 
-  int64_t frequency = PerformanceFrequency();
-  if (frequency == 0) {
-    frequency = 1;
-    host.Warning(kNoCounterWarning);
-  }
+  const TTimedCall timer;
+  if (timer.CounterMissing()) host.Warning(kNoCounterWarning);
   KeepFreedHeapMapped();
 
   // Lets events run; true when the measurement has been stopped meanwhile.
@@ -169,15 +166,17 @@ void MeasureDetails(TDetailKindState<Kind>& state, bool& running, IDetailHost& h
         }
         const std::size_t point = static_cast<std::size_t>(v);
         THitList<Kind>* no_list = nullptr;
-        const int64_t t0 = PerformanceCounter();
-        const bool ran = i < Kind::N
-                             ? execute(std::as_const(c), static_cast<int>(i))
-                             : extras->Entries[i - Kind::N]->Search(std::as_const(c), no_list);
-        const int64_t ticks = PerformanceCounter() - t0;
+        int64_t ticks = 0;
+        const bool ran = timer.Time(
+            [&] {
+              return i < Kind::N ? execute(std::as_const(c), static_cast<int>(i))
+                                 : extras->Entries[i - Kind::N]->Search(std::as_const(c), no_list);
+            },
+            ticks);
         const bool extra = i >= Kind::N;
         TIntArray& list = extra ? extras->Lists[point][i - Kind::N] : state.Lists[point][i];
         int64_t& median = extra ? extras->Medians[point][i - Kind::N] : state.Medians[point][i];
-        if (ran) InsertSorted(list, CounterToDetailSample(ticks, frequency));
+        if (ran) InsertSorted(list, CounterToDetailSample(ticks, timer.Frequency()));
         if (!list.empty()) median = MedianOf(list);
 
         if (host.LongMeasurement()) {

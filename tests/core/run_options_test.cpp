@@ -9,6 +9,7 @@
 #include <map>
 #include <numeric>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -32,7 +33,11 @@ struct RecordingSink : IRunSink {
   void Memory(int32_t m, int32_t sigma, std::span<const int64_t> peak) override {
     memory[{m, sigma}].assign(peak.begin(), peak.end());
   }
-  void End(bool completed) override { ended = completed ? 1 : 0; }
+  void Begin(const TRunInfo&) override { ++begins; }
+  void End(bool completed) override {
+    ended = completed ? 1 : 0;
+    ++ends;
+  }
   struct Batch_ {
     int32_t m, sigma, first;
     std::vector<int64_t> times, hits;
@@ -41,6 +46,7 @@ struct RecordingSink : IRunSink {
   std::vector<Batch_> batches;
   std::map<std::pair<int32_t, int32_t>, std::vector<int64_t>> memory;
   int ended = -1;
+  int begins = 0, ends = 0;
 };
 
 TSettings Grid(int32_t maxM, int32_t maxSigma, int32_t iterations, int32_t textSize) {
@@ -304,6 +310,73 @@ TEST(RunOptions, CancelledRunEndsItsSinksIncomplete) {
       [](const TRunCase&, int, TPositionList*) { return true; }, setup);
   EXPECT_EQ(sink.batches.size(), 2u);
   EXPECT_EQ(sink.ended, 0);
+}
+
+// However a run stops, a sink that began ends exactly once (complete only at
+// the normal end), one never begun is not ended, and the running flag is
+// clear afterwards; an exception from an entry still leaves the run.
+TEST(RunOptions, EveryWayARunStopsEndsItsBegunSinksOnceAndClearsRunning) {
+  enum class Stop { Refused, CancelledInGrid, CancelledInRounds, CheckpointUnfit, Thrown, Normal };
+  struct StoppingHost : ScriptedHost {
+    bool ProcessEvents() override {
+      return stop_in_rounds ? updated.empty() : ScriptedHost::ProcessEvents();
+    }
+    bool stop_in_rounds = false;
+  };
+  struct Case {
+    Stop stop;
+    int begins, ended;  // ended: -1 never, 0 incomplete, 1 complete
+    std::size_t warnings;
+  };
+  for (const Case c : {Case{Stop::Refused, 0, -1, 1}, Case{Stop::CancelledInGrid, 1, 0, 0},
+                       Case{Stop::CancelledInRounds, 1, 0, 0}, Case{Stop::CheckpointUnfit, 1, 0, 1},
+                       Case{Stop::Thrown, 1, 0, 0}, Case{Stop::Normal, 1, 1, 0}}) {
+    const int index = static_cast<int>(c.stop);
+    TModel model;
+    model.Simple.Settings = Grid(2, 2, 3, 64);
+    InitGlobalArrays(model, kSimpleKind);
+    if (c.stop == Stop::Refused) model.Simple.Settings.Iterations = 0;
+    RecordingSink sink;
+    TRunSetup setup;
+    setup.Sinks = {&sink};
+    TRecordedCells unfit;
+    unfit[{1, 2}] = TRecordedCell{};  // no rows: another number of iterations
+    if (c.stop == Stop::CheckpointUnfit) setup.Recorded = &unfit;
+    TVerdictRule strict;
+    strict.LooseAlpha = 0;
+    TCellStatistics statistics(true, strict);
+    if (c.stop == Stop::CancelledInRounds) {
+      setup.Options.UntilDecided = true;
+      setup.Statistics = &statistics;
+    }
+    StoppingHost host;
+    host.check_hits = false;
+    host.stop_in_rounds = c.stop == Stop::CancelledInRounds;
+    if (c.stop == Stop::CancelledInGrid) host.cancel_after = 2;
+    AlternatingPair pair;
+    bool threw = false;
+    try {
+      RunBenchmark<TSimpleKind>(
+          model.Simple, model.Running, Names<TSimpleKind>(), host,
+          [&](const TRunCase& rc, int i, TPositionList* list) {
+            if (c.stop == Stop::Thrown) throw std::runtime_error("entry failed");
+            return c.stop != Stop::CancelledInRounds || pair(rc, i, list);
+          },
+          setup);
+    } catch (const std::runtime_error&) {
+      threw = true;
+    }
+    EXPECT_EQ(threw, c.stop == Stop::Thrown) << index;
+    EXPECT_EQ(sink.begins, c.begins) << index;
+    EXPECT_EQ(sink.ends, c.ended < 0 ? 0 : 1) << index;
+    EXPECT_EQ(sink.ended, c.ended) << index;
+    EXPECT_EQ(host.warnings.size(), c.warnings) << index;
+    EXPECT_FALSE(model.Running) << index;
+    if (c.stop == Stop::CancelledInRounds) {
+      EXPECT_EQ(host.updated.size(), 1u);
+    }
+    EXPECT_EQ(host.saved.size(), c.stop == Stop::Normal ? 1u : 0u) << index;
+  }
 }
 
 }  // namespace
