@@ -1,0 +1,4 @@
+#include <QCoreApplication>
+
+#include "cli/args.h"
+#include "runs/runs.h"

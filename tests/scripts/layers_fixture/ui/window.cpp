@@ -1,0 +1,3 @@
+#include "ui/window.h"
+#include "cli/args.h"
+#include "results/map_image.h"
