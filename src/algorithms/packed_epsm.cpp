@@ -5,7 +5,7 @@
 // no verification. Short patterns: the same packed comparison of the first h
 // characters (h = 2 to 4) marks candidates, which are verified. Longer
 // patterns: every occurrence holds the 16-byte text block at one multiple of
-// s = m - 15; such blocks are hashed with CRC-32C and looked up among the
+// s = m - 15 (of 8 bytes at m - 7); such blocks are hashed with CRC-32C and looked up among the
 // pattern's m - 15 blocks, whose candidates are verified.
 //
 // Cost: preprocessing O(m) and 32 KiB for the filter's table (O(1) for the
@@ -21,9 +21,11 @@
 // against 1.1), so the short regime uses the head comparison, with h the
 // fewest characters whose d^h reaches 4096 for the d distinct characters of
 // the text's first 256 (h = 4 at sigma 2, 3 at sigma 20, 2 at 256). The
-// filter takes over from m = 20 (d <= 2), 32 (d <= 8) or 48, where it
-// measured faster. Its blocks sit at any text position (unaligned loads), at
-// the stride m - 15 rather than on a 16-byte grid, and its hash keeps 14 bits
+// filter takes over from m = 16 (d <= 8) or 32, where it measured faster,
+// and hashes 8-byte blocks except on two-letter texts from m = 24 (sigma 20,
+// m 64: 0.39 against 0.79 ms; sigma 2, m 256: 1.2 against 0.29). Its blocks
+// sit at any text position (unaligned loads), at the stride m - 15 (m - 7)
+// rather than on a 16-byte grid, and its hash keeps 14 bits
 // (10 to 16 measured; 14 best or level at every point). Hits of a block are
 // stored four at a time without a branch per bit (sigma 2, m 4: 2.8 instead
 // of 4.1 ms). Texts too short for one vector block are searched plainly; the
@@ -127,12 +129,17 @@ template <int kHead, TBits kBits>
   }
 }
 
-// Regime c (m >= 16): every occurrence holds the 16-byte text block at one
-// multiple of s = m - 15. A block's CRC-32C, cut to kHashBits, looks up the
+// Regime c (m >= 16): every occurrence holds the kBlock-byte text block at
+// one multiple of s = m - kBlock + 1. A block's CRC-32C, cut to kHashBits, looks up the
 // pattern offsets r whose 16 characters hash alike; each gives the candidate
 // window block - r, verified in full.
+template <int kBlock>
 [[gnu::target("sse4.2"), gnu::always_inline]] inline uint32_t BlockCrc(const TByte* at) {
   uint64_t lo, hi;
+  if constexpr (kBlock == 8) {
+    std::memcpy(&lo, at, 8);
+    return static_cast<uint32_t>(_mm_crc32_u64(0, lo));
+  }
   std::memcpy(&lo, at, 8);
   std::memcpy(&hi, at + 8, 8);
   return static_cast<uint32_t>(_mm_crc32_u64(_mm_crc32_u64(0, lo), hi));
@@ -140,23 +147,23 @@ template <int kHead, TBits kBits>
 
 constexpr int kHashBits = 14;
 
-template <int kHashBits>
+template <int kBlock>
 [[gnu::target("sse4.2,popcnt")]] void CrcFilterScan(const TByte* t, int64_t n, const TByte* p,
                                                     int64_t m, TPackedHits& hits) {
   constexpr uint32_t kMask = (1u << kHashBits) - 1;
-  const int64_t s = m - 15;
+  const int64_t s = m - kBlock + 1;
   std::vector<uint16_t> head(std::size_t{1} << kHashBits), next(static_cast<std::size_t>(s));
   // Offsets pushed in increasing order, so each chain lists them decreasing:
   // the candidates of a block come out in increasing order.
   for (int64_t r = 0; r < s; ++r) {
-    const uint32_t h = BlockCrc(p + r) & kMask;
+    const uint32_t h = BlockCrc<kBlock>(p + r) & kMask;
     next[static_cast<std::size_t>(r)] = head[h];
     head[h] = static_cast<uint16_t>(r + 1);
   }
   const int64_t last = n - m;
   const auto rest = static_cast<std::size_t>(m);
-  for (int64_t pos = 0; pos + 16 <= n; pos += s) {
-    const uint32_t h = BlockCrc(t + pos) & kMask;
+  for (int64_t pos = 0; pos + kBlock <= n; pos += s) {
+    const uint32_t h = BlockCrc<kBlock>(t + pos) & kMask;
     for (uint32_t r = head[h]; r != 0; r = next[r - 1]) {
       const int64_t j = pos - (r - 1);
       if (j >= 0 && j <= last && std::memcmp(t + j, p, rest) == 0) hits.Add(j);
@@ -167,10 +174,13 @@ template <int kHashBits>
 // The regimes' limits for a text whose first 256 characters hold d distinct
 // ones: the head (characters compared packed in the short regime) is the
 // fewest of 2 to 4 with d^head >= 4096, and the filter takes over from the
-// pattern length where it measured faster than the short regime.
+// pattern length where it measured faster than the short regime. Its blocks
+// are 8 bytes (one CRC step, stride m - 7) except on two-letter texts, whose
+// 8-byte blocks take only 256 values.
 struct TEpsmPlan {
   int Head = 4;
-  int64_t FilterFrom = 48;
+  int64_t FilterFrom = 32;
+  int64_t WideFrom = 1 << 30;  // 16-byte filter blocks from this m on, 8-byte ones below
 };
 
 TEpsmPlan PlanFor(const TByte* t, int64_t n) {
@@ -180,7 +190,8 @@ TEpsmPlan PlanFor(const TByte* t, int64_t n) {
     if (!seen[t[i]]) seen[t[i]] = true, ++d;
   TEpsmPlan plan;
   plan.Head = d * d >= 4096 ? 2 : d * d * d >= 4096 ? 3 : 4;
-  plan.FilterFrom = d <= 2 ? 20 : d <= 8 ? 32 : 48;
+  plan.FilterFrom = d <= 8 ? 16 : 32;
+  if (d <= 2) plan.WideFrom = 24;
   return plan;
 }
 
@@ -199,7 +210,10 @@ void EpsmDispatch(const TByte* t, int64_t n, const TByte* p, int64_t m, TPackedH
       break;
   }
   const TEpsmPlan plan = PlanFor(t, n);
-  if (m >= plan.FilterFrom) return CrcFilterScan<kHashBits>(t, n, p, m, hits);
+  if (m >= plan.FilterFrom) {
+    if (plan.WideFrom <= m) return CrcFilterScan<16>(t, n, p, m, hits);
+    return CrcFilterScan<8>(t, n, p, m, hits);
+  }
   if (plan.Head == 2) return TScan<2, TBits::kCandidates>::Run(t, n, p, m, hits);
   if (plan.Head == 3) return TScan<3, TBits::kCandidates>::Run(t, n, p, m, hits);
   return TScan<4, TBits::kCandidates>::Run(t, n, p, m, hits);
