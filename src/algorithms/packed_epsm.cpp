@@ -1,0 +1,269 @@
+// EPSM, exact packed string matching, in three regimes by pattern length.
+// Very short patterns (m <= 4): for a block of 16 windows (32 in the AVX2
+// entry) each pattern character is compared, broadcast, with the text loaded
+// at its offset; the AND of the compares is the block's occurrence mask, with
+// no verification. Short patterns: the same packed comparison of the first h
+// characters (h = 2 to 4) marks candidates, which are verified. Longer
+// patterns: every occurrence holds the 16-byte text block at one multiple of
+// s = m - 15 (of 8 bytes at m - 7); such blocks are hashed with CRC-32C and looked up among the
+// pattern's m - 15 blocks, whose candidates are verified.
+//
+// Cost: preprocessing O(m) and 32 KiB for the filter's table (O(1) for the
+// other regimes); search O(nm) in the worst case, O(n / 16) vector steps for
+// short patterns and O(n / (m - 15)) block hashes plus verifications for long
+// ones on random texts.
+//
+// Follows S. Faro and M. O. Külekci, "Fast packed string matching for short
+// patterns", ALENEX 2013. Deliberate deviations, all measured on 10 MiB
+// random texts: the short regime's ordered-substring instruction (PCMPESTRM)
+// was slower than the packed head comparison at every alphabet (sigma 2,
+// m 8: 11.9 against 8.6 ms; sigma 20: 2.3 against 1.3; sigma 256: 1.8
+// against 1.1), so the short regime uses the head comparison, with h the
+// fewest characters whose d^h reaches 4096 for the d distinct characters of
+// the text's first 256 (h = 4 at sigma 2, 3 at sigma 20, 2 at 256). The
+// filter takes over from m = 16 (d <= 8) or 32, where it measured faster,
+// and hashes 8-byte blocks except on two-letter texts from m = 24 (sigma 20,
+// m 64: 0.39 against 0.79 ms; sigma 2, m 256: 1.2 against 0.29). Its blocks
+// sit at any text position (unaligned loads), at the stride m - 15 (m - 7)
+// rather than on a 16-byte grid, and its hash keeps 14 bits
+// (10 to 16 measured; 14 best or level at every point). Hits of a block are
+// stored four at a time without a branch per bit (sigma 2, m 4: 2.8 instead
+// of 4.1 ms). Texts too short for one vector block are searched plainly; the
+// last incomplete block is reloaded to end at the text's end.
+
+#include "algorithms/packed_epsm.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "algorithms/exact_hits.h"
+#include "algorithms/packed_common.h"
+
+#if MB_PACKED_X86
+#include <immintrin.h>
+#endif
+
+namespace mb {
+
+bool EpsmSupported() {
+  return MB_CPU_SUPPORTS("sse4.2") && MB_CPU_SUPPORTS("popcnt");
+}
+
+bool EpsmAvx2Supported() {
+  return EpsmSupported() && MB_CPU_SUPPORTS("avx2");
+}
+
+constexpr int64_t kLongestEpsm = 65535;
+
+#if MB_PACKED_X86
+namespace {
+
+// Regime a: the windows t[at + b ..] (b < 16) whose first kHead characters
+// equal the pattern's, one compare per pattern character.
+template <int kHead>
+[[gnu::target("sse4.2,popcnt"), gnu::always_inline]] inline uint32_t HeadMask16(const TByte* at,
+                                                                                const __m128i* c) {
+  __m128i eq = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), c[0]);
+  for (int k = 1; k < kHead; ++k)
+    eq = _mm_and_si128(
+        eq, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + k)), c[k]));
+  return static_cast<uint32_t>(_mm_movemask_epi8(eq));
+}
+
+template <int kHead>
+[[gnu::target("avx2"), gnu::always_inline]] inline uint32_t HeadMask32(const TByte* at,
+                                                                       const __m256i* c) {
+  __m256i eq = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), c[0]);
+  for (int k = 1; k < kHead; ++k)
+    eq = _mm256_and_si256(
+        eq, _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + k)), c[k]));
+  return static_cast<uint32_t>(_mm256_movemask_epi8(eq));
+}
+
+// Regime a over 32 windows a step (two 16-byte masks joined, so that one
+// store of their hits serves both); with kHead < m the rest of each candidate
+// is compared. The last incomplete steps reload the block that ends at the
+// text's end and keep the windows not yet tested.
+template <int kHead, TBits kBits>
+[[gnu::target("sse4.2,popcnt")]] void HeadScan16(const TByte* t, int64_t n, const TByte* p,
+                                                 int64_t m, TPackedHits& hits) {
+  const int64_t last = n - m;
+  if (last < 15) return PlainWindows(t, p, m, 0, last, hits);
+  __m128i c[kHead];
+  for (int k = 0; k < kHead; ++k) c[k] = _mm_set1_epi8(static_cast<char>(p[k]));
+  int64_t i = 0;
+  for (; i <= last - 31; i += 32) {
+    const uint64_t mask = HeadMask16<kHead>(t + i, c) | HeadMask16<kHead>(t + i + 16, c) << 16;
+    ReportBits<kBits>(mask, t, i, p, kHead, m, hits);
+  }
+  for (; i <= last - 15; i += 16)
+    ReportBits<kBits>(HeadMask16<kHead>(t + i, c), t, i, p, kHead, m, hits);
+  if (i <= last) {
+    const int64_t at = last - 15;
+    const auto done = static_cast<unsigned>(i - at);
+    ReportBits<kBits>(HeadMask16<kHead>(t + at, c) >> done << done, t, at, p, kHead, m, hits);
+  }
+}
+
+template <int kHead, TBits kBits>
+[[gnu::target("avx2,popcnt")]] void HeadScan32(const TByte* t, int64_t n, const TByte* p, int64_t m,
+                                               TPackedHits& hits) {
+  const int64_t last = n - m;
+  if (last < 31) return HeadScan16<kHead, kBits>(t, n, p, m, hits);
+  __m256i c[kHead];
+  for (int k = 0; k < kHead; ++k) c[k] = _mm256_set1_epi8(static_cast<char>(p[k]));
+  int64_t i = 0;
+  for (; i <= last - 63; i += 64) {
+    const uint64_t mask = HeadMask32<kHead>(t + i, c) | uint64_t{HeadMask32<kHead>(t + i + 32, c)}
+                                                            << 32;
+    ReportBits<kBits>(mask, t, i, p, kHead, m, hits);
+  }
+  for (; i <= last - 31; i += 32)
+    ReportBits<kBits>(HeadMask32<kHead>(t + i, c), t, i, p, kHead, m, hits);
+  if (i <= last) {
+    const int64_t at = last - 31;
+    const auto done = static_cast<unsigned>(i - at);
+    ReportBits<kBits>(HeadMask32<kHead>(t + at, c) >> done << done, t, at, p, kHead, m, hits);
+  }
+}
+
+// Regime c (m >= 16): every occurrence holds the kBlock-byte text block at
+// one multiple of s = m - kBlock + 1. A block's CRC-32C, cut to kHashBits, looks up the
+// pattern offsets r whose 16 characters hash alike; each gives the candidate
+// window block - r, verified in full.
+template <int kBlock>
+[[gnu::target("sse4.2"), gnu::always_inline]] inline uint32_t BlockCrc(const TByte* at) {
+  uint64_t lo, hi;
+  if constexpr (kBlock == 8) {
+    std::memcpy(&lo, at, 8);
+    return static_cast<uint32_t>(_mm_crc32_u64(0, lo));
+  }
+  std::memcpy(&lo, at, 8);
+  std::memcpy(&hi, at + 8, 8);
+  return static_cast<uint32_t>(_mm_crc32_u64(_mm_crc32_u64(0, lo), hi));
+}
+
+constexpr int kHashBits = 14;
+
+template <int kBlock>
+[[gnu::target("sse4.2,popcnt")]] void CrcFilterScan(const TByte* t, int64_t n, const TByte* p,
+                                                    int64_t m, TPackedHits& hits) {
+  constexpr uint32_t kMask = (1u << kHashBits) - 1;
+  const int64_t s = m - kBlock + 1;
+  std::vector<uint16_t> head(std::size_t{1} << kHashBits), next(static_cast<std::size_t>(s));
+  // Offsets pushed in increasing order, so each chain lists them decreasing:
+  // the candidates of a block come out in increasing order.
+  for (int64_t r = 0; r < s; ++r) {
+    const uint32_t h = BlockCrc<kBlock>(p + r) & kMask;
+    next[static_cast<std::size_t>(r)] = head[h];
+    head[h] = static_cast<uint16_t>(r + 1);
+  }
+  const int64_t last = n - m;
+  const auto rest = static_cast<std::size_t>(m);
+  for (int64_t pos = 0; pos + kBlock <= n; pos += s) {
+    const uint32_t h = BlockCrc<kBlock>(t + pos) & kMask;
+    for (uint32_t r = head[h]; r != 0; r = next[r - 1]) {
+      const int64_t j = pos - (r - 1);
+      if (j >= 0 && j <= last && std::memcmp(t + j, p, rest) == 0) hits.Add(j);
+    }
+  }
+}
+
+// The regimes' limits for a text whose first 256 characters hold d distinct
+// ones: the head (characters compared packed in the short regime) is the
+// fewest of 2 to 4 with d^head >= 4096, and the filter takes over from the
+// pattern length where it measured faster than the short regime. Its blocks
+// are 8 bytes (one CRC step, stride m - 7) except on two-letter texts, whose
+// 8-byte blocks take only 256 values.
+struct TEpsmPlan {
+  int Head = 4;
+  int64_t FilterFrom = 32;
+  int64_t WideFrom = 1 << 30;  // 16-byte filter blocks from this m on, 8-byte ones below
+};
+
+TEpsmPlan PlanFor(const TByte* t, int64_t n) {
+  bool seen[256] = {};
+  int d = 0;
+  for (int64_t i = 0; i < std::min<int64_t>(n, 256); ++i)
+    if (!seen[t[i]]) seen[t[i]] = true, ++d;
+  TEpsmPlan plan;
+  plan.Head = d * d >= 4096 ? 2 : d * d * d >= 4096 ? 3 : 4;
+  plan.FilterFrom = d <= 8 ? 16 : 32;
+  if (d <= 2) plan.WideFrom = 24;
+  return plan;
+}
+
+template <template <int, TBits> class TScan>
+void EpsmDispatch(const TByte* t, int64_t n, const TByte* p, int64_t m, TPackedHits& hits) {
+  switch (m) {
+    case 1:
+      return TScan<1, TBits::kHits>::Run(t, n, p, m, hits);
+    case 2:
+      return TScan<2, TBits::kHits>::Run(t, n, p, m, hits);
+    case 3:
+      return TScan<3, TBits::kHits>::Run(t, n, p, m, hits);
+    case 4:
+      return TScan<4, TBits::kHits>::Run(t, n, p, m, hits);
+    default:
+      break;
+  }
+  const TEpsmPlan plan = PlanFor(t, n);
+  if (m >= plan.FilterFrom) {
+    if (plan.WideFrom <= m) return CrcFilterScan<16>(t, n, p, m, hits);
+    return CrcFilterScan<8>(t, n, p, m, hits);
+  }
+  if (plan.Head == 2) return TScan<2, TBits::kCandidates>::Run(t, n, p, m, hits);
+  if (plan.Head == 3) return TScan<3, TBits::kCandidates>::Run(t, n, p, m, hits);
+  return TScan<4, TBits::kCandidates>::Run(t, n, p, m, hits);
+}
+
+template <int kHead, TBits kBits>
+struct THead16 {
+  static void Run(const TByte* t, int64_t n, const TByte* p, int64_t m, TPackedHits& hits) {
+    HeadScan16<kHead, kBits>(t, n, p, m, hits);
+  }
+};
+
+template <int kHead, TBits kBits>
+struct THead32 {
+  static void Run(const TByte* t, int64_t n, const TByte* p, int64_t m, TPackedHits& hits) {
+    HeadScan32<kHead, kBits>(t, n, p, m, hits);
+  }
+};
+
+}  // namespace
+#endif
+
+int32_t EpsmSearch(std::string_view text, std::string_view pattern, TPositionList* list) {
+  const auto m = static_cast<int64_t>(pattern.size());
+  if (m < 1 || m > kLongestEpsm || !EpsmSupported()) return -1;
+  TPackedHits hits(list);
+#if MB_PACKED_X86
+  const auto n = static_cast<int64_t>(text.size());
+  const TByte* t = Bytes(text);
+  const TByte* p = Bytes(pattern);
+  if (n >= m) {
+    EpsmDispatch<THead16>(t, n, p, m, hits);
+  }
+#endif
+  return hits.Finish();
+}
+
+int32_t EpsmAvx2Search(std::string_view text, std::string_view pattern, TPositionList* list) {
+  const auto m = static_cast<int64_t>(pattern.size());
+  if (m < 1 || m > kLongestEpsm || !EpsmAvx2Supported()) return -1;
+  TPackedHits hits(list);
+#if MB_PACKED_X86
+  const auto n = static_cast<int64_t>(text.size());
+  const TByte* t = Bytes(text);
+  const TByte* p = Bytes(pattern);
+  if (n >= m) {
+    EpsmDispatch<THead32>(t, n, p, m, hits);
+  }
+#endif
+  return hits.Finish();
+}
+
+}  // namespace mb

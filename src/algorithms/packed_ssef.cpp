@@ -1,0 +1,95 @@
+// SSEF: a filter over 16-byte text blocks. Every occurrence holds the text
+// block at one multiple of s = m - 15; the 16-bit fingerprint of such a block
+// (one bit of each byte, gathered by the byte mask instruction) looks up the
+// pattern offsets r whose 16 characters have the same fingerprint, and each
+// gives a candidate window (block - r), verified in full.
+//
+// Cost: preprocessing O(m) plus a 128 KiB table of chain heads; search O(nm)
+// in the worst case, O(n / (m - 15)) fingerprints plus the verifications of
+// the false candidates (about (m - 15) / 65536 per block on random texts).
+//
+// Follows M. O. Külekci, "Filter based fast matching of long patterns by
+// using SIMD instructions", Prague Stringology Conference 2009. Deliberate
+// deviations, measured on 10 MiB random texts: the fingerprint takes each
+// byte's lowest bit instead of its highest. The highest bit is 0 in every
+// byte of a text below code 128, so all blocks share one fingerprint and
+// every offset is verified (48 ms against 0.2 to 0.9 ms at sigma 2 and 20,
+// m 40 to 256); the lowest bit splits consecutive codes evenly and measured
+// level with the high bit at sigma 256. Blocks sit at any text position
+// (unaligned loads) at the stride m - 15, not on a 16-byte grid at a multiple
+// of 16 (m 40: 0.79 against 0.99 ms), which also admits 16 <= m < 32 (the
+// stride is short there, but the result is right). No read past the text's
+// end: the last block scanned ends inside it.
+
+#include "algorithms/packed_ssef.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "algorithms/exact_hits.h"
+#include "algorithms/packed_common.h"
+
+#if MB_PACKED_X86
+#include <immintrin.h>
+#endif
+
+namespace mb {
+
+bool SsefSupported() {
+  return MB_CPU_SUPPORTS("sse2");
+}
+
+namespace {
+constexpr int64_t kShortest = 16;
+constexpr int64_t kLongest = 65535;
+constexpr int kFingerprintBit = 0;
+}  // namespace
+
+#if MB_PACKED_X86
+namespace {
+
+// Bit kBit of each of the 16 bytes at `at`: shifting the 64-bit lanes left by
+// 7 - kBit brings it to each byte's top bit, where the byte mask takes it.
+template <int kBit>
+[[gnu::always_inline]] inline uint32_t Fingerprint(const TByte* at) {
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_slli_epi64(block, 7 - kBit)));
+}
+
+template <int kBit>
+void SsefScan(const TByte* t, int64_t n, const TByte* p, int64_t m, TPackedHits& hits) {
+  const int64_t offsets = m - 15;  // also the stride of the scanned blocks
+  std::vector<uint16_t> head(std::size_t{1} << 16), next(static_cast<std::size_t>(offsets));
+  for (int64_t r = 0; r < offsets; ++r) {
+    const uint32_t f = Fingerprint<kBit>(p + r);
+    next[static_cast<std::size_t>(r)] = head[f];
+    head[f] = static_cast<uint16_t>(r + 1);
+  }
+  const int64_t last = n - m;
+  const auto length = static_cast<std::size_t>(m);
+  for (int64_t pos = 0; pos + 16 <= n; pos += offsets) {
+    for (uint32_t r = head[Fingerprint<kBit>(t + pos)]; r != 0; r = next[r - 1]) {
+      const int64_t j = pos - (r - 1);
+      if (j >= 0 && j <= last && std::memcmp(t + j, p, length) == 0) hits.Add(j);
+    }
+  }
+}
+
+}  // namespace
+#endif
+
+int32_t SsefSearch(std::string_view text, std::string_view pattern, TPositionList* list) {
+  const auto m = static_cast<int64_t>(pattern.size());
+  if (m < kShortest || m > kLongest || !SsefSupported()) return -1;
+  TPackedHits hits(list);
+#if MB_PACKED_X86
+  const auto n = static_cast<int64_t>(text.size());
+  if (n >= m) {
+    SsefScan<kFingerprintBit>(Bytes(text), n, Bytes(pattern), m, hits);
+  }
+#endif
+  return hits.Finish();
+}
+
+}  // namespace mb
