@@ -7,6 +7,9 @@
 #include "algorithms/approx_catalogue.h"
 #include "algorithms/exact_catalogue.h"
 #include "algorithms/multi_catalogue.h"
+#include "algorithms/packed_epsm.h"
+#include "algorithms/packed_first_last.h"
+#include "algorithms/packed_ssef.h"
 
 namespace mb {
 
@@ -14,7 +17,29 @@ namespace {
 
 // The extended catalogues, one row an entry: name, map colour, line colour,
 // marker, routine (and the instruction set it needs).
-const std::vector<TExtendedEntry> kExtendedExact = {};
+// One row of the exact extended catalogue: its line colour is its map colour.
+TExtendedEntry Exact(const char* name, TColor color, uint8_t marker, TExactRoutine routine,
+                     int32_t minM = 1, const char* needs = nullptr,
+                     bool (*supported)() = nullptr) {
+  TExtendedEntry e{name, color, color, marker};
+  e.Exact = routine;
+  e.MinM = minM;
+  e.Needs = needs;
+  e.Supported = supported;
+  return e;
+}
+
+// Colours: apart from the specified catalogue's, the plug-ins' and each
+// other's (at least 70 apart in RGB).
+// clang-format off
+const std::vector<TExtendedEntry> kExtendedExact = {
+    Exact("EPSM", {60, 120, 240}, 0, EpsmSearch, 1, "SSE4.2", EpsmSupported),
+    Exact("EPSM (AVX2)", {240, 60, 100}, 1, EpsmAvx2Search, 1, "AVX2", EpsmAvx2Supported),
+    Exact("SSEF", {40, 240, 120}, 2, SsefSearch, 16, "SSE2", SsefSupported),
+    Exact("Packed first/last (AVX2)", {140, 240, 20}, 3, PackedFirstLastAvx2Search, 1, "AVX2", PackedFirstLastAvx2Supported),
+    Exact("Packed first/last (SSE2)", {100, 20, 240}, 0, PackedFirstLastSse2Search, 1, "SSE2", PackedFirstLastSse2Supported),
+};
+// clang-format on
 const std::vector<TExtendedEntry> kExtendedMulti = {};
 const std::vector<TExtendedEntry> kExtendedApprox = {};
 
