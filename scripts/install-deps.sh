@@ -9,7 +9,7 @@ packages=(
   cmake ninja-build g++ clang clang-format
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libbenchmark-tools python3-scipy
-  nlohmann-json3-dev libhyperscan-dev libtre-dev
+  nlohmann-json3-dev libcli11-dev libhyperscan-dev libtre-dev
   fonts-dejavu-core fonts-dejavu-extra xvfb xauth
 )
 if [ $# -gt 0 ]; then

@@ -8,57 +8,20 @@
 #include <sstream>
 
 #include "algorithms/kind_registry.h"
-#include "cli/args.h"
-#include "cli/commands.h"
+#include "cli/common_options.h"
 #include "cli/compare_command.h"
+#include "cli/option_table.h"
+#include "cli/output_file.h"
 #include "core/format.h"
 #include "core/kind_state.h"
 #include "core/run_comparison.h"
 #include "results/atomic_file.h"
+#include "results/csv_fields.h"
 #include "results/diff_map.h"
 #include "results/json_results.h"
 #include "results/result_file.h"
 
 namespace mb::cli {
-
-const char* const kCompareHelp =
-    "usage: matchbench-cli compare A B [--algorithm I] [--map FILE]\n"
-    "                                  [--fail-if-slower PCT] [--csv FILE] [--force]\n"
-    "\n"
-    "Compares run B with run A, two result files of one search kind (.dpl, or\n"
-    "the .json of run --json, in any mix), over the cells both measured. The\n"
-    "first line says 'cells: N, decided in both: D, same winner: S' (a .dpl\n"
-    "counts every cell as decided). Then the files and the cells left out on\n"
-    "each side; the machine and build of the two files side by side where they\n"
-    "differ; per algorithm the geometric mean of the time ratio B/A over the\n"
-    "compared cells (a cell's time: the median of its samples where both files\n"
-    "have samples, else the mean), its spread (geometric standard deviation,\n"
-    "x/) and the change: slower, faster or unchanged by the Mann-Whitney U\n"
-    "test on the samples, each cell a stratum of its own (5 %, two-sided), or\n"
-    "'no samples' where a file holds means only; last the cells whose winner\n"
-    "(by the mean) changed, worst first (largest ratio of the winners' mean\n"
-    "times), with both winners and times.\n"
-    "\n"
-    "options:\n"
-    "  --algorithm I        report and check catalogue entry I only; the map\n"
-    "                       shows its ratio instead of that of the best times\n"
-    "  --map FILE           write the diff map (.bmp, or .png by the extension):\n"
-    "                       the exported map's frame, each cell coloured by the\n"
-    "                       ratio B/A (blue faster, red slower, grey inside the\n"
-    "                       noise), changed winners outlined, a colour bar right\n"
-    "  --fail-if-slower PCT exit status 1 when an algorithm's geometric-mean\n"
-    "                       ratio exceeds 1 + PCT/100 and the one-sided rank test\n"
-    "                       of B against A times 1 + PCT/100 agrees (5 %); without\n"
-    "                       samples the ratio alone decides\n"
-    "  --csv FILE           one row per compared cell and algorithm: m, sigma,\n"
-    "                       name, time A, time B (ns), ratio, significant (the\n"
-    "                       cell's U test; empty without samples)\n"
-    "  --force              compare files of different text sizes, create-text\n"
-    "                       modes, pattern counts or error quotes\n"
-    "\n"
-    "Exit status: 0 done, 1 --fail-if-slower tripped or a picture or CSV not\n"
-    "written, 2 a usage error, an unreadable file or files that do not match\n"
-    "(different kinds always; different settings without --force).\n";
 
 namespace {
 
@@ -98,11 +61,6 @@ std::string TextsName(const TLoadedRun& r) {
     names += t;
   }
   return names;
-}
-
-bool EndsWith(const std::string& text, const char* suffix) {
-  const std::size_t n = std::char_traits<char>::length(suffix);
-  return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
 }
 
 void TakeGrid(const TModel& model, TLoadedRun& r) {
@@ -170,7 +128,7 @@ std::string LoadRun(const std::string& path, TLoadedRun& r) {
                                 static_cast<unsigned char>(bytes[1]) << 8 |
                                 static_cast<unsigned char>(bytes[2]) << 16 |
                                 static_cast<uint32_t>(static_cast<unsigned char>(bytes[3])) << 24);
-    if (kind < 0 || kind > 2) kind = 0;  // refused below as a file of no known kind
+    if (!IsSearchKind(kind)) kind = 0;  // refused below as a file of no known kind
   }
   TResultData data;
   error = ParseResultFile(bytes, kind, model, kDefaultScalePosition, data);
@@ -191,12 +149,10 @@ std::string SettingsDifference(const TLoadedRun& a, const TLoadedRun& b) {
   if (s.CreateText != t.CreateText)
     return "the create-text modes differ: A " + std::to_string(s.CreateText) + ", B " +
            std::to_string(t.CreateText);
-  if (a.Kind == kMultiKind && s.Count != t.Count)
-    return "the pattern counts differ: A " + std::to_string(s.Count) + ", B " +
-           std::to_string(t.Count);
-  if (a.Kind == kApproxKind && s.ErrorQuote != t.ErrorQuote)
-    return "the error quotes differ: A " + std::to_string(s.ErrorQuote) + ", B " +
-           std::to_string(t.ErrorQuote);
+  if (const TOwnSettingOption* own = OwnSettingOption(a.Kind);
+      own != nullptr && s.*own->Setting != t.*own->Setting)
+    return std::string("the ") + own->Quantities + " differ: A " + std::to_string(s.*own->Setting) +
+           ", B " + std::to_string(t.*own->Setting);
   return "";
 }
 
@@ -257,13 +213,6 @@ void PrintContexts(const TLoadedRun& a, const TLoadedRun& b) {
   }
 }
 
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
-}
-
 std::string CsvText(const TRunComparison& c, const std::vector<std::string>& names) {
   std::ostringstream out;
   out << "m,sigma,algorithm,time_a_ns,time_b_ns,ratio,significant\n";
@@ -280,54 +229,63 @@ std::string CsvText(const TRunComparison& c, const std::vector<std::string>& nam
   return out.str();
 }
 
-TCompareArgs ParseCompareArgs(int argc, char** argv) {
-  TArgs args(argc, argv, 2);
-  TCompareArgs o;
+constexpr const char* kCompareAbout =
+    "Compares run B with run A, two result files of one search kind (.dpl, or the .json of run "
+    "--json, in any mix), over the cells both measured. The first line says 'cells: N, decided "
+    "in both: D, same winner: S' (a .dpl counts every cell as decided). Then the files and the "
+    "cells left out on each side; the machine and build of the two files side by side where "
+    "they differ; per algorithm the geometric mean of the time ratio B/A over the compared "
+    "cells (a cell's time: the median of its samples where both files have samples, else the "
+    "mean), its spread (geometric standard deviation, x/) and the change: slower, faster or "
+    "unchanged by the Mann-Whitney U test on the samples, each cell a stratum of its own (5 %, "
+    "two-sided), or 'no samples' where a file holds means only; last the cells whose winner (by "
+    "the mean) changed, worst first (largest ratio of the winners' mean times), with both "
+    "winners and times.";
+constexpr const char* kCompareFooter =
+    "Exit status: 0 done, 1 --fail-if-slower tripped or a picture or CSV not written, 2 a usage "
+    "error, an unreadable file or files that do not match (different kinds always; different "
+    "settings without --force).";
+
+// Parses "compare A B [options]"; false when the help was printed.
+bool ParseCompareArgs(int argc, char** argv, TCompareArgs& o) {
+  TOptionTable t("compare", "matchbench-cli compare A B [options]", kCompareAbout);
   std::vector<std::string> files;
-  while (!args.Empty()) {
-    if (!args.PeekIsOption()) {
-      files.push_back(args.Positional("result file"));
-      continue;
-    }
-    const std::string opt = args.NextOption();
-    if (opt == "--algorithm")
-      o.Algorithm = static_cast<int>(ParseInt(opt, args.Value(opt), 0, 99));
-    else if (opt == "--map")
-      o.Map = args.Value(opt);
-    else if (opt == "--csv")
-      o.Csv = args.Value(opt);
-    else if (opt == "--fail-if-slower")
-      o.SlowerPct = static_cast<double>(ParseInt(opt, args.Value(opt), 0, 1000000));
-    else if (opt == "--force")
-      o.Force = true;
-    else if (opt == "--help")
-      o.A = "--help";
-    else
-      throw TUsageError("compare: unknown option " + opt);
-    if (o.A == "--help") return o;
-  }
+  t.Positionals("FILE", "the result files A and B", files);
+  t.Number("--algorithm", "I",
+           "report and check catalogue entry I only; the map shows its ratio instead of that of "
+           "the best times",
+           0, 99, [&o](int64_t v) { o.Algorithm = static_cast<int>(v); });
+  t.Value("--map", "FILE",
+          "write the diff map (.bmp, or .png by the extension): the exported map's frame, each "
+          "cell coloured by the ratio B/A (blue faster, red slower, grey inside the noise), "
+          "changed winners outlined, a colour bar right",
+          o.Map);
+  t.Number("--fail-if-slower", "PCT",
+           "exit status 1 when an algorithm's geometric-mean ratio exceeds 1 + PCT/100 and the "
+           "one-sided rank test of B against A times 1 + PCT/100 agrees (5 %); without samples "
+           "the ratio alone decides",
+           0, 1000000, [&o](int64_t v) { o.SlowerPct = static_cast<double>(v); });
+  t.Value("--csv", "FILE",
+          "one row per compared cell and algorithm: m, sigma, name, time A, time B (ns), ratio, "
+          "significant (the cell's U test; empty without samples)",
+          o.Csv);
+  t.Flag("--force",
+         "compare files of different text sizes, create-text modes, pattern counts or error "
+         "quotes",
+         o.Force);
+  t.Footer(kCompareFooter);
+  if (!t.Parse(argc, argv, 2)) return false;
   if (files.size() != 2) throw TUsageError("compare: expected two result files, A and B");
   o.A = files[0];
   o.B = files[1];
-  return o;
+  return true;
 }
 
-}  // namespace
-
-int CompareCommand(int argc, char** argv) {
-  const TCompareArgs o = ParseCompareArgs(argc, argv);
-  if (o.A == "--help") {
-    std::fputs(kCompareHelp, stdout);
-    return 0;
-  }
-  TLoadedRun a, b;
-  for (auto [path, run] : {std::pair{&o.A, &a}, std::pair{&o.B, &b}}) {
-    const std::string error = LoadRun(*path, *run);
-    if (!error.empty()) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return 2;
-    }
-  }
+// Reads both files and checks that they measured the same things; 0, or 2
+// with the message printed.
+int LoadComparable(const TCompareArgs& o, TLoadedRun& a, TLoadedRun& b) {
+  for (auto [path, run] : {std::pair{&o.A, &a}, std::pair{&o.B, &b}})
+    if (Failed(LoadRun(*path, *run))) return 2;
   if (a.Kind != b.Kind) {
     std::fprintf(stderr, "matchbench-cli: compare: the files are of different kinds: A %s, B %s\n",
                  DescribeKind(a.Kind).Word, DescribeKind(b.Kind).Word);
@@ -356,6 +314,11 @@ int CompareCommand(int argc, char** argv) {
     std::fprintf(stderr, "matchbench-cli: compare: %s; compared as --force asks\n",
                  difference.c_str());
   }
+  return 0;
+}
+
+// The names of the compared entries: the catalogue's, then the plug-ins'.
+std::vector<std::string> ComparedNames(const TCompareArgs& o, const TLoadedRun& a) {
   const TKindDescription& kind = DescribeKind(a.Kind);
   std::vector<std::string> names(kind.Catalogue.Names.begin(), kind.Catalogue.Names.end());
   names.insert(names.end(), a.Plugins.begin(), a.Plugins.end());
@@ -363,17 +326,17 @@ int CompareCommand(int argc, char** argv) {
     throw TUsageError("compare: --algorithm takes 0.." + std::to_string(names.size() - 1) +
                       " for the " + kind.Word + " kind" +
                       (a.Plugins.empty() ? "" : " and these plug-ins"));
+  return names;
+}
 
-  TCompareOptions options;
-  options.Algorithm = o.Algorithm;
-  if (o.SlowerPct) options.SlowerLimit = 1 + *o.SlowerPct / 100;
-  const TRunComparison c = CompareRuns(a.Run, b.Run, options);
-  auto name = [&](int alg) -> std::string {
-    return alg >= 0 && static_cast<std::size_t>(alg) < names.size()
-               ? names[static_cast<std::size_t>(alg)]
-               : "-";
-  };
+// The name of entry alg, "-" for none.
+std::string NameOf(const std::vector<std::string>& names, int alg) {
+  return alg >= 0 && static_cast<std::size_t>(alg) < names.size()
+             ? names[static_cast<std::size_t>(alg)]
+             : "-";
+}
 
+void PrintOverview(const TRunComparison& c, const TLoadedRun& a, const TLoadedRun& b) {
   std::cout << "cells: " << c.Cells << ", decided in both: " << c.DecidedInBoth
             << ", same winner: " << c.SameWinner << '\n';
   PrintRun("A", a);
@@ -383,62 +346,79 @@ int CompareCommand(int argc, char** argv) {
     std::cout << " (compared: m 1.." << c.MaxM << ", sigma 2.." << c.MaxSigma << ")";
   std::cout << '\n';
   PrintContexts(a, b);
+}
 
+// The table of algorithms and, with a limit, those slower than it; returns
+// whether any was.
+bool PrintAlgorithms(const TRunComparison& c, const TCompareOptions& options,
+                     const std::vector<std::string>& names) {
   std::size_t width = 9;
-  for (const TAlgorithmChange& x : c.Algorithms) width = std::max(width, name(x.Algorithm).size());
+  for (const TAlgorithmChange& x : c.Algorithms)
+    width = std::max(width, NameOf(names, x.Algorithm).size());
   std::cout << '\n' << Padded("algorithm", width + 2) << "cells    B/A    spread  change\n";
   for (const TAlgorithmChange& x : c.Algorithms) {
-    std::cout << Padded(name(x.Algorithm), width + 2)
+    std::cout << Padded(NameOf(names, x.Algorithm), width + 2)
               << LeftPadded(std::to_string(x.Ratios.Count), 5) << "  "
               << LeftPadded(Fixed(x.Ratios.GeoMean, 3), 6) << "  x/"
               << Padded(Fixed(x.Ratios.Spread, 3), 6) << "  " << ChangeKindName(x.Change);
     if (x.Test) std::cout << " (p " << PValue(x.Test->PTwoSided) << ')';
     std::cout << '\n';
   }
-
   bool tripped = false;
   if (options.SlowerLimit) {
     std::string over;
     for (const TAlgorithmChange& x : c.Algorithms)
       if (x.OverLimit) {
-        over += (over.empty() ? "" : ", ") + name(x.Algorithm) + " " + Fixed(x.Ratios.GeoMean, 3);
+        over += (over.empty() ? "" : ", ") + NameOf(names, x.Algorithm) + " " +
+                Fixed(x.Ratios.GeoMean, 3);
         tripped = true;
       }
     std::cout << "slower than " << Fixed(*options.SlowerLimit, 3) << ": "
               << (over.empty() ? std::string("none") : over) << '\n';
   }
+  return tripped;
+}
 
+void PrintWinnerChanges(const TRunComparison& c, int algorithm,
+                        const std::vector<std::string>& names) {
+  const auto name = [&](int alg) { return NameOf(names, alg); };
   std::cout << "\nwinner changed in " << c.WinnerChanges.size() << " cells"
-            << (o.Algorithm >= 0 ? " where " + name(o.Algorithm) + " won in A or B" : "")
+            << (algorithm >= 0 ? " where " + name(algorithm) + " won in A or B" : "")
             << (c.WinnerChanges.empty() ? "\n" : " (worst first):\n");
-  if (!c.WinnerChanges.empty()) {
-    std::size_t w = 1;
-    for (const TWinnerChange& x : c.WinnerChanges)
-      w = std::max({w, name(x.WinnerA).size(), name(x.WinnerB).size()});
-    std::cout << "    m  sigma  " << Padded("winner A", w + 2) << "    time A  "
-              << Padded("winner B", w + 2) << "    time B    B/A\n";
-    for (const TWinnerChange& x : c.WinnerChanges)
-      std::cout << LeftPadded(std::to_string(x.M), 5) << LeftPadded(std::to_string(x.Sigma), 7)
-                << "  " << Padded(name(x.WinnerA), w + 2) << LeftPadded(std::to_string(x.TimeA), 7)
-                << " ns  " << Padded(name(x.WinnerB), w + 2)
-                << LeftPadded(std::to_string(x.TimeB), 7) << " ns  " << Fixed(x.Ratio, 3) << '\n';
-  }
+  if (c.WinnerChanges.empty()) return;
+  std::size_t w = 1;
+  for (const TWinnerChange& x : c.WinnerChanges)
+    w = std::max({w, name(x.WinnerA).size(), name(x.WinnerB).size()});
+  std::cout << "    m  sigma  " << Padded("winner A", w + 2) << "    time A  "
+            << Padded("winner B", w + 2) << "    time B    B/A\n";
+  for (const TWinnerChange& x : c.WinnerChanges)
+    std::cout << LeftPadded(std::to_string(x.M), 5) << LeftPadded(std::to_string(x.Sigma), 7)
+              << "  " << Padded(name(x.WinnerA), w + 2) << LeftPadded(std::to_string(x.TimeA), 7)
+              << " ns  " << Padded(name(x.WinnerB), w + 2) << LeftPadded(std::to_string(x.TimeB), 7)
+              << " ns  " << Fixed(x.Ratio, 3) << '\n';
+}
+
+}  // namespace
+
+int CompareCommand(int argc, char** argv) {
+  TCompareArgs o;
+  if (!ParseCompareArgs(argc, argv, o)) return 0;
+  TLoadedRun a, b;
+  if (const int status = LoadComparable(o, a, b); status != 0) return status;
+  const std::vector<std::string> names = ComparedNames(o, a);
+
+  TCompareOptions options;
+  options.Algorithm = o.Algorithm;
+  if (o.SlowerPct) options.SlowerLimit = 1 + *o.SlowerPct / 100;
+  const TRunComparison c = CompareRuns(a.Run, b.Run, options);
+  PrintOverview(c, a, b);
+  const bool tripped = PrintAlgorithms(c, options, names);
+  PrintWinnerChanges(c, o.Algorithm, names);
 
   int status = tripped ? 1 : 0;
-  if (!o.Csv.empty()) {
-    const std::string error = WriteFileAtomically(o.Csv, CsvText(c, names));
-    if (!error.empty()) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      status = 1;
-    }
-  }
-  if (!o.Map.empty()) {
-    const std::string error = SaveDiffMap(DiffMapGeometry(c.MaxM, c.MaxSigma), c.Map, o.Map);
-    if (!error.empty()) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      status = 1;
-    }
-  }
+  if (!o.Csv.empty() && !WriteOutputFile(o.Csv, CsvText(c, names))) status = 1;
+  if (!o.Map.empty() && Failed(SaveDiffMap(DiffMapGeometry(c.MaxM, c.MaxSigma), c.Map, o.Map)))
+    status = 1;
   return status;
 }
 

@@ -13,80 +13,25 @@
 #include <string>
 #include <vector>
 
-#include "algorithms/approx_catalogue.h"
-#include "algorithms/exact_catalogue.h"
 #include "algorithms/kind_registry.h"
-#include "algorithms/multi_catalogue.h"
-#include "cli/args.h"
 #include "cli/common_options.h"
 #include "cli/detail_commands.h"
+#include "cli/output_file.h"
 #include "cli/plugin_options.h"
 #include "core/format.h"
+#include "core/kind_state.h"
 #include "core/random.h"
 #include "core/text_rows.h"
 #include "platform/clock.h"
 #include "platform/program_folder.h"
 #include "results/atomic_file.h"
+#include "results/csv_fields.h"
 #include "results/detail_chart.h"
 #include "results/detail_file.h"
 #include "results/picture_export.h"
 #include "runs/detail_runs.h"
 
 namespace mb::cli {
-
-const char* const kDetailHelp =
-    "usage: matchbench-cli detail exact|multi|approx [options]\n"
-    "\n"
-    "Measures the algorithms of a search kind along one axis: with --modus 0 the\n"
-    "alphabet size is fixed and the pattern length m runs 1..VAR_VALUE, with\n"
-    "--modus 1 the pattern length is fixed and sigma runs 2..VAR_VALUE. Every\n"
-    "cycle times each enabled algorithm once at every point and keeps every\n"
-    "sample; a line per cycle goes to stdout. After the last cycle the detail\n"
-    "file is saved. Ctrl-C ends the measurement after the current cycle and\n"
-    "still saves the cycles done (exit status 130); a second Ctrl-C quits at once.\n"
-    "\n"
-    "options:\n"
-    "  --modus 0|1          0 alphabet size fixed, 1 pattern length fixed (default 0)\n"
-    "  --var-value N        last point of the varying quantity, 1..400 (default 150)\n"
-    "  --const-value N      the fixed alphabet size or pattern length, 2..254\n"
-    "                       (default 26)\n"
-    "  --text-size SIZE     10KB, 100KB, 1MB, 10MB, 50MB or a byte count\n"
-    "                       1..52428800 (default 100KB)\n"
-    "  --cycles N           measurement cycles, 1..1000000 (default 5)\n"
-    "  --disable I,J,...    leave out algorithms by catalogue index\n"
-    "  --patterns MODE      random (default: drawn from the alphabet) or text\n"
-    "                       (copied from a random position of the text)\n"
-    "  --seed N             seed of the random texts, 0..4294967295\n"
-    "                       (default: from the clock)\n"
-    "  --out FILE.det       detail file (default: the proposed name in the folder\n"
-    "                       Daten beside the program)\n"
-    "  --chart FILE         also draw the chart of the medians: PNG for .png, else\n"
-    "                       BMP; the time range fits the largest median\n"
-    "  --text-file FILE     search FILE's bytes (the first --text-size bytes when\n"
-    "                       given, at most 50MB) instead of random texts, with\n"
-    "                       --modus 0; patterns are cut from it unless --patterns\n"
-    "                       random draws them over its bytes; the text's alphabet\n"
-    "                       size is recorded as the fixed value (--const-value\n"
-    "                       is ignored)\n"
-    "  --csv FILE           also write the medians as CSV: the point, then\n"
-    "                       tenths of a microsecond per algorithm and plug-in\n"
-    "                       (0 for no value)\n"
-    "  --plugin NAME|FILE   also measure a plug-in of the kind (a baseline's\n"
-    "                       short name or a shared library's path), after the\n"
-    "                       catalogue in every cycle; its medians go to --csv\n"
-    "                       (the detail file keeps the catalogue's only)\n"
-    "\n"
-    "multi only:\n"
-    "  --count N            patterns per pattern set, 2..10000 (default 10)\n"
-    "approx only:\n"
-    "  --error-quote N      errors allowed in percent of the pattern length,\n"
-    "                       1..90 (default 30)\n";
-
-const char* const kShowDetailHelp =
-    "A detail file (.det) shows its search kind, settings and the median of every\n"
-    "point and algorithm in microseconds; --csv prints the medians as CSV (point,\n"
-    "then tenths of a microsecond per algorithm, 0 for no value); --chart FILE\n"
-    "draws the chart of the medians instead (PNG for .png, else BMP).\n";
 
 namespace {
 
@@ -102,9 +47,9 @@ extern "C" void OnDetailInterrupt(int) {
 }
 
 int64_t SampleCount(const TDetailModel& model, int32_t kind) {
-  if (kind == kMultiKind) return DetailSampleCount(model.Multi);
-  if (kind == kApproxKind) return DetailSampleCount(model.Approx);
-  return DetailSampleCount(model.Simple);
+  int64_t samples = 0;
+  VisitKind(model, kind, [&](const auto& state) { samples = DetailSampleCount(state); });
+  return samples;
 }
 
 // Prints a line per cycle and ends the measurement after the asked number of
@@ -156,18 +101,12 @@ TCanvas DetailChartOf(const TDetailModel& model, int32_t kind) {
   const TDetailSettings& s = DetailSettingsOf(model, kind);
   data.Modus = s.Modus;
   data.VarValue = s.VarValue;
-  const auto take = [&](const auto& state, const auto& colors, const auto& markers) {
+  VisitKind(model, kind, [&](const auto& state) {
     data.Medians = MedianRecords(state.Medians);
     data.Enabled = state.Enabled;
-    data.LineColors = colors;
-    data.Markers = markers;
-  };
-  if (kind == kMultiKind)
-    take(model.Multi, MultiLineColors, MultiMarkers);
-  else if (kind == kApproxKind)
-    take(model.Approx, ApproxLineColors, ApproxMarkers);
-  else
-    take(model.Simple, SimpleLineColors, SimpleMarkers);
+  });
+  data.LineColors = DescribeKind(kind).Catalogue.LineColors;
+  data.Markers = DescribeKind(kind).Catalogue.Markers;
 
   int64_t largest = 0;
   for (std::size_t at = 0; at < data.Medians.size(); ++at)
@@ -181,13 +120,6 @@ TCanvas DetailChartOf(const TDetailModel& model, int32_t kind) {
     bars.Scale = static_cast<int32_t>(std::clamp<int64_t>(scale, 1, 2500));
   }
   return DrawDetailChart(kDetailChartWidth, kDetailChartHeight, data, bars);
-}
-
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
 }
 
 // With extras, their columns follow the catalogue's.
@@ -240,144 +172,152 @@ void WriteMediansTable(std::ostream& out, const TDetailKindState<Kind>& state,
   }
 }
 
-template <class Visit>
-void VisitDetailKind(const TDetailModel& model, int32_t kind, Visit&& visit) {
-  if (kind == kMultiKind)
-    visit(model.Multi);
-  else if (kind == kApproxKind)
-    visit(model.Approx);
-  else
-    visit(model.Simple);
-}
-
 // Writes the chart of kind to path; returns "" or the message.
 std::string SaveChart(const TDetailModel& model, int32_t kind, const std::string& path) {
   EnsureGuiApplication();
   return SavePicture(DetailChartOf(model, kind), path);
 }
 
+struct TDetailCommandOptions {
+  const TKindDescription* Kind = nullptr;
+  TDetailSettings Settings;
+  int64_t Cycles = 5;
+  TCommonOptions Common;
+  std::string Out, Chart, TextFile, Csv;
+  TPatternSource Patterns = TPatternSource::Random;
+  bool PatternsGiven = false, ModusGiven = false;
+  std::vector<std::string> Plugins;
+};
+
+constexpr const char* kDetailAbout =
+    "Measures the algorithms of a search kind along one axis: with --modus 0 the alphabet size "
+    "is fixed and the pattern length m runs 1..VAR_VALUE, with --modus 1 the pattern length is "
+    "fixed and sigma runs 2..VAR_VALUE. Every cycle times each enabled algorithm once at every "
+    "point and keeps every sample; a line per cycle goes to stdout. After the last cycle the "
+    "detail file is saved. Ctrl-C ends the measurement after the current cycle and still saves "
+    "the cycles done (exit status 130); a second Ctrl-C quits at once.";
+
+void DeclareDetailOptions(TOptionTable& t, TDetailCommandOptions& o) {
+  TDetailSettings& s = o.Settings;
+  t.Number(
+      "--modus", "0|1", "0 alphabet size fixed, 1 pattern length fixed", 0, 1,
+      [&o](int64_t v) {
+        o.Settings.Modus = static_cast<int32_t>(v);
+        o.ModusGiven = v != 0;
+      },
+      std::to_string(s.Modus));
+  t.Number("--var-value", "N", "last point of the varying quantity", kMinVarValue, kMaxVarValue,
+           s.VarValue);
+  t.Number("--const-value", "N", "the fixed alphabet size or pattern length", kMinConstValue,
+           kMaxConstValue, s.ConstValue);
+  DeclareTextSize(t, o.Common);
+  t.Number("--cycles", "N", "measurement cycles", 1, 1000000, o.Cycles);
+  DeclareDisable(t, o.Kind, o.Common);
+  t.Word("--patterns",
+         "random (the default: drawn from the alphabet) or text (copied from a random position "
+         "of the text)",
+         {"random", "text"}, [&o](std::size_t i, const std::string&) {
+           o.Patterns = i == 1 ? TPatternSource::Text : TPatternSource::Random;
+           o.PatternsGiven = true;
+         });
+  DeclareSeed(t, o.Common);
+  t.Value("--out", "FILE.det",
+          "detail file (default: the proposed name in the folder Daten beside the program)", o.Out);
+  t.Value("--chart", "FILE",
+          "also draw the chart of the medians: PNG for .png, else BMP; the time range fits the "
+          "largest median",
+          o.Chart);
+  t.Value("--text-file", "FILE",
+          "search FILE's bytes (the first --text-size bytes when given, at most 50MB) instead of "
+          "random texts, with --modus 0; patterns are cut from it unless --patterns random draws "
+          "them over its bytes; the text's alphabet size is recorded as the fixed value "
+          "(--const-value is ignored)",
+          o.TextFile);
+  t.Value("--csv", "FILE",
+          "also write the medians as CSV: the point, then tenths of a microsecond per algorithm "
+          "and plug-in (0 for no value)",
+          o.Csv);
+  t.Values("--plugin", "NAME|FILE",
+           "also measure a plug-in of the kind (a baseline's short name or a shared library's "
+           "path), after the catalogue in every cycle; its medians go to --csv (the detail file "
+           "keeps the catalogue's only)",
+           o.Plugins);
+  DeclareOwnSetting(t, o.Kind, s);
+}
+
+bool ParseDetailOptions(int argc, char** argv, TDetailCommandOptions& o) {
+  o.Kind = ReadKindWord(argc, argv, "detail");
+  TOptionTable table("detail", "matchbench-cli detail exact|multi|approx [options]", kDetailAbout);
+  DeclareDetailOptions(table, o);
+  return table.Parse(argc, argv, FirstOptionAfterKind(o.Kind));
+}
+
+// The real text of --text-file, which fixes the text size and the alphabet.
+void LoadDetailText(TDetailCommandOptions& o, TTextRow& text) {
+  TDetailSettings& settings = o.Settings;
+  if (o.ModusGiven)
+    throw TUsageError("detail: a text file fixes the text, so only --modus 0 applies");
+  const std::string problem =
+      LoadTextRow(o.TextFile, o.Common.TextSize.value_or(kLargestTextRow), text);
+  if (!problem.empty()) throw TUsageError("detail: " + problem);
+  if (static_cast<int64_t>(text.Bytes.size()) < settings.VarValue)
+    throw TUsageError(
+        "detail: the text file '" + o.TextFile + "' has " + std::to_string(text.Bytes.size()) +
+        " bytes, fewer than the longest pattern (" + std::to_string(settings.VarValue) + ")");
+  settings.ConstValue = text.Sigma;
+  settings.TextSize = static_cast<int32_t>(text.Bytes.size());
+  if (!o.PatternsGiven) o.Patterns = TPatternSource::Text;
+}
+
+// The detail file, then the CSV and the chart asked for; the exit status.
+int SaveDetailOutputs(const TDetailCommandOptions& o, const TDetailModel& details,
+                      const TDetailExtraSeries* extras, bool cancelled) {
+  const int32_t kind = o.Kind->Kind;
+  if (Failed(SaveDetailFile(details, kind, o.Out))) return 1;
+  std::fprintf(stderr, "Saved %s\n", o.Out.c_str());
+  if (!o.Csv.empty()) {
+    std::ostringstream text_csv;
+    VisitKind(details, kind,
+              [&](const auto& state) { WriteMediansCsv(text_csv, state, *o.Kind, extras); });
+    if (!WriteOutputFile(o.Csv, text_csv.str())) return 1;
+  }
+  if (!o.Chart.empty()) {
+    if (Failed(SaveChart(details, kind, o.Chart))) return 1;
+    std::fprintf(stderr, "Saved chart %s\n", o.Chart.c_str());
+  }
+  return cancelled ? 130 : 0;
+}
+
 }  // namespace
 
 int DetailCommand(int argc, char** argv) {
-  TArgs args(argc, argv, 2);
-  const TKindDescription* kind = ParseKindWord(args, "detail", kDetailHelp);
-  if (kind == nullptr) return 0;
-
-  TDetailSettings settings;
-  int64_t cycles = 5;
-  TCommonOptions common;
-  std::string out, chart;
-  TPatternSource patterns = TPatternSource::Random;
-  bool patterns_given = false, modus_given = false;
-  std::string text_file, csv;
-  std::vector<std::string> plugin_names;
-  for (std::string opt = args.NextOption(); !opt.empty(); opt = args.NextOption()) {
-    if (opt == "--help") {
-      std::fputs(kDetailHelp, stdout);
-      return 0;
-    } else if (opt == "--plugin") {
-      plugin_names.push_back(args.Value(opt));
-    } else if (opt == "--csv") {
-      csv = args.Value(opt);
-    } else if (opt == "--patterns") {
-      patterns = ParseWord(opt, args.Value(opt), {"random", "text"}) == 1 ? TPatternSource::Text
-                                                                          : TPatternSource::Random;
-      patterns_given = true;
-    } else if (opt == "--text-file") {
-      text_file = args.Value(opt);
-    } else if (opt == "--modus") {
-      settings.Modus = static_cast<int32_t>(ParseInt(opt, args.Value(opt), 0, 1));
-      modus_given = settings.Modus != 0;
-    } else if (opt == "--var-value") {
-      settings.VarValue =
-          static_cast<int32_t>(ParseInt(opt, args.Value(opt), kMinVarValue, kMaxVarValue));
-    } else if (opt == "--const-value") {
-      settings.ConstValue =
-          static_cast<int32_t>(ParseInt(opt, args.Value(opt), kMinConstValue, kMaxConstValue));
-    } else if (opt == "--cycles") {
-      cycles = ParseInt(opt, args.Value(opt), 1, 1000000);
-    } else if (opt == "--out") {
-      out = args.Value(opt);
-    } else if (opt == "--chart") {
-      chart = args.Value(opt);
-    } else if (!ParseCommonOption(opt, args, *kind, common)) {
-      throw TUsageError("detail: unknown option " + opt);
-    }
-  }
-
+  TDetailCommandOptions o;
+  if (!ParseDetailOptions(argc, argv, o)) return 0;
+  const int32_t kind = o.Kind->Kind;
   TLoadedPlugins plugins;
-  plugins.Load(plugin_names, static_cast<TSearchKind>(kind->Kind), "detail");
-  if (!plugins.Empty() && csv.empty())
+  plugins.Load(o.Plugins, o.Kind->Kind, "detail");
+  if (!plugins.Empty() && o.Csv.empty())
     throw TUsageError(
         "detail: the detail file keeps the catalogue's entries only; --csv FILE takes the "
         "plug-ins' medians");
   TDetailExtraSeries extras;
   extras.Entries = plugins.Entries();
 
-  settings.TextSize = common.TextSize.value_or(settings.TextSize);
+  o.Settings.TextSize = o.Common.TextSize.value_or(o.Settings.TextSize);
   TTextRow text;
-  if (!text_file.empty()) {
-    if (modus_given)
-      throw TUsageError("detail: a text file fixes the text, so only --modus 0 applies");
-    const std::string problem =
-        LoadTextRow(text_file, common.TextSize.value_or(kLargestTextRow), text);
-    if (!problem.empty()) throw TUsageError("detail: " + problem);
-    if (static_cast<int64_t>(text.Bytes.size()) < settings.VarValue)
-      throw TUsageError(
-          "detail: the text file '" + text_file + "' has " + std::to_string(text.Bytes.size()) +
-          " bytes, fewer than the longest pattern (" + std::to_string(settings.VarValue) + ")");
-    settings.ConstValue = text.Sigma;
-    settings.TextSize = static_cast<int32_t>(text.Bytes.size());
-    if (!patterns_given) patterns = TPatternSource::Text;
-  }
-  settings.Count = common.Count.value_or(settings.Count);
-  settings.ErrorQuote = common.ErrorQuote.value_or(settings.ErrorQuote);
-  SeedGenerator(common);
+  if (!o.TextFile.empty()) LoadDetailText(o, text);
+  SeedGenerator(o.Common);
   TDetailModel details;
-  InitDetails(details, kind->Kind, settings);
-  const auto disable = [&](auto& state) {
-    for (int i : common.Disabled) state.Enabled[static_cast<std::size_t>(i)] = false;
-  };
-  if (kind->Kind == kMultiKind)
-    disable(details.Multi);
-  else if (kind->Kind == kApproxKind)
-    disable(details.Approx);
-  else
-    disable(details.Simple);
-  if (out.empty()) out = DataFolder() + DetailFileName(kind->Kind, settings);
+  InitDetails(details, kind, o.Settings);
+  VisitKind(details, kind, [&](auto& state) { DisableEntries(state, o.Common.Disabled); });
+  if (o.Out.empty()) o.Out = DataFolder() + DetailFileName(kind, o.Settings);
 
-  TDetailCliHost host(details, kind->Kind, cycles);
-  RunDetailMeasurement(details, kind->Kind, host, patterns, text_file.empty() ? nullptr : &text,
+  TDetailCliHost host(details, kind, o.Cycles);
+  RunDetailMeasurement(details, kind, host, o.Patterns, o.TextFile.empty() ? nullptr : &text,
                        plugins.Empty() ? nullptr : &extras);
   const bool cancelled = interrupted != 0;
   if (host.Done() == 0) return cancelled ? 130 : 1;  // refused; the warning says why
-
-  std::string error = SaveDetailFile(details, kind->Kind, out);
-  if (!error.empty()) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
-  std::fprintf(stderr, "Saved %s\n", out.c_str());
-  if (!csv.empty()) {
-    std::ostringstream text_csv;
-    VisitDetailKind(details, kind->Kind, [&](const auto& state) {
-      WriteMediansCsv(text_csv, state, *kind, plugins.Empty() ? nullptr : &extras);
-    });
-    error = WriteFileAtomically(csv, text_csv.str());
-    if (!error.empty()) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return 1;
-    }
-  }
-  if (!chart.empty()) {
-    error = SaveChart(details, kind->Kind, chart);
-    if (!error.empty()) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return 1;
-    }
-    std::fprintf(stderr, "Saved chart %s\n", chart.c_str());
-  }
-  return cancelled ? 130 : 0;
+  return SaveDetailOutputs(o, details, plugins.Empty() ? nullptr : &extras, cancelled);
 }
 
 int ShowDetailFile(const std::string& path, bool csv, const std::string& chartPath) {
@@ -385,10 +325,7 @@ int ShowDetailFile(const std::string& path, bool csv, const std::string& chartPa
   std::string error = ReadFilePrefix(path, kMaxDetailFileBytes + 1, bytes);
   TDetailData data;
   if (error.empty()) error = ParseDetailFile(bytes, data);
-  if (!error.empty()) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 2;
-  }
+  if (Failed(error)) return 2;
   bytes = std::string();
   const int32_t kind = data.Kind;
   const bool nanoseconds = data.Nanoseconds;
@@ -397,19 +334,14 @@ int ShowDetailFile(const std::string& path, bool csv, const std::string& chartPa
   ApplyDetailData(details, std::move(data));
 
   if (!chartPath.empty()) {
-    error = SaveChart(details, kind, chartPath);
-    if (!error.empty()) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return 1;
-    }
+    if (Failed(SaveChart(details, kind, chartPath))) return 1;
     std::fprintf(stderr, "Saved chart %s\n", chartPath.c_str());
     return 0;
   }
 
   const TKindDescription& info = DescribeKind(kind);
   if (csv) {
-    VisitDetailKind(details, kind,
-                    [&](const auto& state) { WriteMediansCsv(std::cout, state, info); });
+    VisitKind(details, kind, [&](const auto& state) { WriteMediansCsv(std::cout, state, info); });
     return 0;
   }
   const TDetailSettings& s = DetailSettingsOf(details, kind);
@@ -423,12 +355,11 @@ int ShowDetailFile(const std::string& path, bool csv, const std::string& chartPa
             << "VarValue:     " << s.VarValue << " (" << DetailVarValueCaption(s.Modus) << ")\n"
             << "ConstValue:   " << s.ConstValue << " (" << DetailConstValueCaption(s.Modus) << ")\n"
             << "TextSize:     " << s.TextSize << " (" << TextSizeName(s.TextSize) << ")\n";
-  if (kind == kMultiKind) std::cout << "Count:        " << s.Count << '\n';
-  if (kind == kApproxKind) std::cout << "ErrorQuote:   " << s.ErrorQuote << '\n';
+  if (const TOwnSettingOption* own = OwnSettingOption(kind))
+    std::cout << OwnSettingLine(*own, s.*own->DetailSetting);
   std::cout << "Samples:      " << samples << "\n\n"
             << "Medians in microseconds (- where an algorithm has none):\n";
-  VisitDetailKind(details, kind,
-                  [&](const auto& state) { WriteMediansTable(std::cout, state, info); });
+  VisitKind(details, kind, [&](const auto& state) { WriteMediansTable(std::cout, state, info); });
   return 0;
 }
 

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "algorithms/kind_registry.h"
-#include "cli/args.h"
 #include "cli/grid_text.h"
 #include "cli/merge_command.h"
+#include "cli/option_table.h"
+#include "cli/output_file.h"
 #include "core/kind_state.h"
 #include "core/model.h"
 #include "core/run_records.h"
@@ -20,26 +21,6 @@
 #include "results/result_file.h"
 
 namespace mb::cli {
-
-const char* const kMergeHelp =
-    "usage: matchbench-cli merge PART.json... [--out FILE.dpl] [--csv FILE]\n"
-    "                            [--partial]\n"
-    "\n"
-    "Joins the parts of a grid, each measured by 'run KIND --part K/N --seed S\n"
-    "--json PART.json' (on one machine or many), into the result of the whole\n"
-    "grid: the grid of means, the verdicts and the hits per call of every cell\n"
-    "as its part measured them. The run time is the parts' run times added up.\n"
-    "Parts of different kinds, settings, seeds, options, texts or numbers of\n"
-    "parts are refused, as are two parts measuring one cell and, without\n"
-    "--partial, cells that no part measured; the message names the culprit.\n"
-    "\n"
-    "options:\n"
-    "  --out FILE.dpl       the joined result file\n"
-    "  --csv FILE           the joined grid as CSV, as 'run --csv' writes it\n"
-    "  --partial            join what the parts hold even where cells are missing\n"
-    "\n"
-    "Exit status: 0 joined; 1 an output could not be written; 2 a usage error,\n"
-    "a part that cannot be read, or parts that do not fit together.\n";
 
 namespace {
 
@@ -61,20 +42,23 @@ std::string Difference(const TPart& a, const TPart& b) {
     return std::string("the kinds differ: ") + DescribeKind(a.Result.Kind).Word + ", " +
            DescribeKind(b.Result.Kind).Word;
   const TSettings &x = a.Result.Settings, &y = b.Result.Settings;
-  const std::pair<const char*, std::pair<int64_t, int64_t>> fields[] = {
-      {"max_m", {x.MaxM, y.MaxM}},
-      {"max_sigma", {x.MaxSigma, y.MaxSigma}},
-      {"text_size", {x.TextSize, y.TextSize}},
-      {"iterations", {x.Iterations, y.Iterations}},
-      {"create_text", {x.CreateText, y.CreateText}},
-      {"count", {x.Count, y.Count}},
-      {"error_quote", {x.ErrorQuote, y.ErrorQuote}}};
-  for (const auto& [name, values] : fields)
-    if ((a.Result.Kind == kMultiKind || std::string(name) != "count") &&
-        (a.Result.Kind == kApproxKind || std::string(name) != "error_quote") &&
-        values.first != values.second)
-      return std::string("the settings differ: ") + name + " " + std::to_string(values.first) +
-             ", " + std::to_string(values.second);
+  // The settings of every kind, then the kind's own (count, error_quote).
+  const auto own = DescribeKind(a.Result.Kind).OwnSetting;
+  const std::pair<const char*, int32_t TSettings::*> fields[] = {
+      {"max_m", &TSettings::MaxM},
+      {"max_sigma", &TSettings::MaxSigma},
+      {"text_size", &TSettings::TextSize},
+      {"iterations", &TSettings::Iterations},
+      {"create_text", &TSettings::CreateText},
+      {"count", &TSettings::Count},
+      {"error_quote", &TSettings::ErrorQuote}};
+  for (const auto& [name, setting] : fields) {
+    bool owned = false;  // some kind's own setting
+    for (const TKindDescription& k : SearchKinds()) owned |= k.OwnSetting == setting;
+    if ((!owned || setting == own) && x.*setting != y.*setting)
+      return std::string("the settings differ: ") + name + " " + std::to_string(x.*setting) + ", " +
+             std::to_string(y.*setting);
+  }
   // What decides the texts, the patterns and how they were measured.
   for (const char* key : {"seed", "patterns", "order", "warmup", "check_hits"})
     if (a.Context(key) != b.Context(key))
@@ -122,37 +106,41 @@ std::string LoadPart(const std::string& path, TPart& part) {
   return "";
 }
 
-}  // namespace
+struct TMergeOptions {
+  std::vector<std::string> Paths;
+  std::string Out, Csv;
+  bool Partial = false;
+};
 
-int MergeCommand(int argc, char** argv) {
-  TArgs args(argc, argv, 2);
-  std::vector<std::string> paths;
-  std::string out, csv;
-  bool partial = false;
-  while (!args.Empty()) {
-    if (!args.PeekIsOption()) {
-      paths.push_back(args.Positional("part file"));
-      continue;
-    }
-    const std::string opt = args.NextOption();
-    if (opt == "--help") {
-      std::fputs(kMergeHelp, stdout);
-      return 0;
-    } else if (opt == "--out") {
-      out = args.Value(opt);
-    } else if (opt == "--csv") {
-      csv = args.Value(opt);
-    } else if (opt == "--partial") {
-      partial = true;
-    } else {
-      throw TUsageError("merge: unknown option " + opt);
-    }
-  }
-  if (paths.empty()) throw TUsageError("merge: expected the JSON files of the parts");
-  if (out.empty() && csv.empty())
+constexpr const char* kMergeAbout =
+    "Joins the parts of a grid, each measured by 'run KIND --part K/N --seed S --json PART.json' "
+    "(on one machine or many), into the result of the whole grid: the grid of means, the "
+    "verdicts and the hits per call of every cell as its part measured them. The run time is the "
+    "parts' run times added up. Parts of different kinds, settings, seeds, options, texts or "
+    "numbers of parts are refused, as are two parts measuring one cell and, without --partial, "
+    "cells that no part measured; the message names the culprit.";
+constexpr const char* kMergeFooter =
+    "Exit status: 0 joined; 1 an output could not be written; 2 a usage error, a part that "
+    "cannot be read, or parts that do not fit together.";
+
+// Parses "merge PART.json... [options]"; false when the help was printed.
+bool ParseMergeOptions(int argc, char** argv, TMergeOptions& o) {
+  TOptionTable t("merge", "matchbench-cli merge PART.json... [options]", kMergeAbout);
+  t.Positionals("PART", "the JSON files of the parts", o.Paths);
+  t.Value("--out", "FILE.dpl", "the joined result file", o.Out);
+  t.Value("--csv", "FILE", "the joined grid as CSV, as 'run --csv' writes it", o.Csv);
+  t.Flag("--partial", "join what the parts hold even where cells are missing", o.Partial);
+  t.Footer(kMergeFooter);
+  if (!t.Parse(argc, argv, 2)) return false;
+  if (o.Paths.empty()) throw TUsageError("merge: expected the JSON files of the parts");
+  if (o.Out.empty() && o.Csv.empty())
     throw TUsageError("merge: say where the result goes (--out, --csv)");
+  return true;
+}
 
-  std::vector<TPart> parts(paths.size());
+// Reads every part and checks it against the first; 0, or 2 with the message printed.
+int LoadParts(const std::vector<std::string>& paths, std::vector<TPart>& parts) {
+  parts.resize(paths.size());
   for (std::size_t i = 0; i < paths.size(); ++i) {
     const std::string error = LoadPart(paths[i], parts[i]);
     if (!error.empty()) {
@@ -166,21 +154,47 @@ int MergeCommand(int argc, char** argv) {
       return 2;
     }
   }
+  return 0;
+}
 
+// The joined grid: each cell from the one part that measured it.
+struct TMerged {
+  TModel Model;
+  TOutcomeGrid Outcomes;
+  int64_t Cells = 0, Missing = 0;
+  std::string FirstMissing;  // "m 1, sigma 2"
+};
+
+// Copies cell (m, sigma) of part into the merged grid.
+void TakeCell(TMerged& merged, const TPart& part, int32_t m, int32_t sigma) {
+  const int32_t kind = part.Result.Kind;
+  VisitKind(merged.Model, kind, [&](auto& state) {
+    VisitKind(part.Model, kind, [&](const auto& from) {
+      const auto& row = from.Statistics(m, sigma);
+      auto& into = state.Statistics(m, sigma);
+      for (std::size_t a = 0; a < into.size() && a < row.size(); ++a) into[a] = row[a];
+      // The parts measured the same plug-ins (Difference refuses others).
+      const auto extra = from.Extra.Times(m, sigma);
+      std::copy(extra.begin(), extra.end(), state.Extra.Times(m, sigma).begin());
+    });
+  });
+  if (const TCellOutcome* o = part.Result.Outcomes.Get(m, sigma)) merged.Outcomes.Set(m, sigma, *o);
+}
+
+// Joins the parts into merged; 0, or 2 with the message printed when two
+// parts measured one cell.
+int JoinParts(const std::vector<TPart>& parts, TMerged& merged) {
   const TPart& first = parts[0];
   const int32_t kind = first.Result.Kind;
   const TSettings& s = first.Result.Settings;
-  TModel merged;
-  merged.SearchMode = kind;
-  VisitKind(merged, kind, [&](auto& state) { state.Settings = s; });
-  InitGlobalArrays(merged, kind);
-  VisitKind(merged, kind,
+  merged.Model.SearchMode = kind;
+  VisitKind(merged.Model, kind, [&](auto& state) { state.Settings = s; });
+  InitGlobalArrays(merged.Model, kind);
+  VisitKind(merged.Model, kind,
             [&](auto& state) { state.Extra.Reset(first.Result.Plugins, s.MaxM, s.MaxSigma); });
-  TOutcomeGrid outcomes;
   std::map<std::pair<int32_t, int32_t>, std::size_t> owner;
-  int64_t run_time = 0, missing = 0;
-  std::string first_missing;
-  for (std::size_t p = 0; p < parts.size(); ++p) run_time += parts[p].Result.RunTime;
+  int64_t run_time = 0;
+  for (const TPart& part : parts) run_time += part.Result.RunTime;
   for (int32_t sigma = 2; sigma <= s.MaxSigma; ++sigma)
     for (int32_t m = 1; m <= s.MaxM; ++m) {
       for (std::size_t p = 0; p < parts.size(); ++p) {
@@ -191,52 +205,48 @@ int MergeCommand(int argc, char** argv) {
           return 2;
         }
         owner[{m, sigma}] = p;
-        VisitKind(merged, kind, [&](auto& state) {
-          VisitKind(parts[p].Model, kind, [&](const auto& from) {
-            const auto& row = from.Statistics(m, sigma);
-            auto& into = state.Statistics(m, sigma);
-            for (std::size_t a = 0; a < into.size() && a < row.size(); ++a) into[a] = row[a];
-            // The parts measured the same plug-ins (Difference refuses others).
-            const auto extra = from.Extra.Times(m, sigma);
-            std::copy(extra.begin(), extra.end(), state.Extra.Times(m, sigma).begin());
-          });
-        });
-        if (const TCellOutcome* o = parts[p].Result.Outcomes.Get(m, sigma))
-          outcomes.Set(m, sigma, *o);
+        TakeCell(merged, parts[p], m, sigma);
       }
-      if (owner.count({m, sigma}) == 0 && missing++ == 0)
-        first_missing = "m " + std::to_string(m) + ", sigma " + std::to_string(sigma);
+      if (owner.count({m, sigma}) == 0 && merged.Missing++ == 0)
+        merged.FirstMissing = "m " + std::to_string(m) + ", sigma " + std::to_string(sigma);
     }
-  if (missing > 0 && !partial) {
+  merged.Cells = static_cast<int64_t>(owner.size());
+  VisitKind(merged.Model, kind, [&](auto& state) { state.RunTime = run_time; });
+  return 0;
+}
+
+}  // namespace
+
+int MergeCommand(int argc, char** argv) {
+  TMergeOptions o;
+  if (!ParseMergeOptions(argc, argv, o)) return 0;
+  std::vector<TPart> parts;
+  if (const int status = LoadParts(o.Paths, parts); status != 0) return status;
+  TMerged merged;
+  if (const int status = JoinParts(parts, merged); status != 0) return status;
+  const TPart& first = parts[0];
+  const int32_t kind = first.Result.Kind;
+  if (merged.Missing > 0 && !o.Partial) {
     std::fprintf(stderr,
                  "matchbench-cli: merge: %lld cells were measured by no part given, the first "
                  "at %s (of %d parts; --partial joins them anyway)\n",
-                 static_cast<long long>(missing), first_missing.c_str(), first.Count);
+                 static_cast<long long>(merged.Missing), merged.FirstMissing.c_str(), first.Count);
     return 2;
   }
-  VisitKind(merged, kind, [&](auto& state) { state.RunTime = run_time; });
-
-  if (!out.empty()) {
+  if (!o.Out.empty()) {
     if (!first.Result.Rows.empty())
       throw TUsageError("merge: --out writes a .dpl, which cannot say which text a row was");
-    const std::string error = SaveResultFile(merged, kind, kDefaultScalePosition, out);
-    if (!error.empty()) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return 1;
-    }
+    if (Failed(SaveResultFile(merged.Model, kind, kDefaultScalePosition, o.Out))) return 1;
   }
-  if (!csv.empty()) {
+  if (!o.Csv.empty()) {
     std::ostringstream text;
-    WriteGridCsv(text, merged, kind, &outcomes, first.Result.Rows);
-    const std::string error = WriteFileAtomically(csv, text.str());
-    if (!error.empty()) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return 1;
-    }
+    WriteGridCsv(text, merged.Model, kind, &merged.Outcomes, first.Result.Rows);
+    if (!WriteOutputFile(o.Csv, text.str())) return 1;
   }
-  std::fprintf(stderr, "Merged %zu parts of %d: %lld cells%s\n", parts.size(), first.Count,
-               static_cast<long long>(owner.size()),
-               missing > 0 ? (", " + std::to_string(missing) + " missing").c_str() : "");
+  std::fprintf(
+      stderr, "Merged %zu parts of %d: %lld cells%s\n", parts.size(), first.Count,
+      static_cast<long long>(merged.Cells),
+      merged.Missing > 0 ? (", " + std::to_string(merged.Missing) + " missing").c_str() : "");
   return 0;
 }
 

@@ -7,27 +7,10 @@
 #include <vector>
 
 #include "algorithms/plugin_entries.h"
-#include "cli/args.h"
 #include "cli/commands.h"
+#include "cli/option_table.h"
 
 namespace mb::cli {
-
-const char* const kPluginsHelp =
-    "usage: matchbench-cli plugins [FILE.so...] [--check]\n"
-    "\n"
-    "Without files, lists the baselines installed with the program: search\n"
-    "algorithms of libraries, built as plug-ins in the folder 'plugins' beside\n"
-    "it, that a run can measure beside the catalogue by their short names.\n"
-    "With files, loads each plug-in and prints the name, kind and ABI it\n"
-    "declares, or why it cannot be used. A plug-in file is always given as a\n"
-    "path (e.g. ./mine.so); a short name stands only for a baseline.\n"
-    "\n"
-    "options:\n"
-    "  --check      also compare each plug-in's hits with the naive search of\n"
-    "               its kind on small texts, as a run does before using it\n"
-    "\n"
-    "Exit status: 0 every plug-in can be used; 2 a usage error, a file that\n"
-    "is no usable plug-in, or a plug-in that fails its check.\n";
 
 namespace {
 
@@ -40,27 +23,29 @@ void ListBaselines() {
   }
 }
 
+constexpr const char* kPluginsAbout =
+    "Without files, lists the baselines installed with the program: search algorithms of "
+    "libraries, built as plug-ins in the folder 'plugins' beside it, that a run can measure "
+    "beside the catalogue by their short names. With files, loads each plug-in and prints the "
+    "name, kind and ABI it declares, or why it cannot be used. A plug-in file is always given as "
+    "a path (e.g. ./mine.so); a short name stands only for a baseline.";
+constexpr const char* kPluginsFooter =
+    "Exit status: 0 every plug-in can be used; 2 a usage error, a file that is no usable "
+    "plug-in, or a plug-in that fails its check.";
+
 }  // namespace
 
 int PluginsCommand(int argc, char** argv) {
-  TArgs args(argc, argv, 2);
   std::vector<std::string> files;
   bool check = false;
-  while (!args.Empty()) {
-    if (!args.PeekIsOption()) {
-      files.push_back(args.Positional("plug-in file"));
-      continue;
-    }
-    const std::string opt = args.NextOption();
-    if (opt == "--help") {
-      std::fputs(kPluginsHelp, stdout);
-      return 0;
-    } else if (opt == "--check") {
-      check = true;
-    } else {
-      throw TUsageError("plugins: unknown option " + opt);
-    }
-  }
+  TOptionTable table("plugins", "matchbench-cli plugins [FILE.so...] [options]", kPluginsAbout);
+  table.Positionals("FILE", "plug-in files, each given as a path", files);
+  table.Flag("--check",
+             "also compare each plug-in's hits with the naive search of its kind on small texts, "
+             "as a run does before using it",
+             check);
+  table.Footer(kPluginsFooter);
+  if (!table.Parse(argc, argv, 2)) return 0;
   if (files.empty()) {
     if (check) throw TUsageError("plugins: --check needs plug-in files");
     ListBaselines();

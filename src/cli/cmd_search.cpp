@@ -8,10 +8,7 @@
 #include <vector>
 
 #include "algorithms/approx_catalogue.h"
-#include "algorithms/exact_catalogue.h"
 #include "algorithms/kind_registry.h"
-#include "algorithms/multi_catalogue.h"
-#include "cli/args.h"
 #include "cli/commands.h"
 #include "cli/common_options.h"
 #include "cli/plugin_options.h"
@@ -20,41 +17,6 @@
 #include "results/atomic_file.h"
 
 namespace mb::cli {
-
-const char* const kSearchHelp =
-    "usage: matchbench-cli search exact --algorithm I|--plugin NAME --text FILE --pattern FILE\n"
-    "                                   [--repeat N]\n"
-    "       matchbench-cli search multi --algorithm I --text FILE --pattern FILE\n"
-    "                                   [--pattern FILE ...] [--sorted] [--repeat N]\n"
-    "       matchbench-cli search approx --algorithm I --text FILE --pattern FILE\n"
-    "                                    [--error N] [--bound-kind 0|1] [--repeat N]\n"
-    "\n"
-    "Runs entry I of the kind's catalogue on the raw bytes of the two files (any\n"
-    "byte values) and prints one hit per line: exact, the 1-based position where\n"
-    "the occurrence starts; multi, 'PATTERN_INDEX POSITION' (patterns numbered\n"
-    "from 0 in the order of the --pattern options) in the order the algorithm\n"
-    "reported them; approx, 'POSITION ERRORS' with the 1-based position\n"
-    "where the match ends and its number of errors.\n"
-    "Exit status 0 when the algorithm ran, 3 when it refused the input (reason\n"
-    "on stderr), 2 for a usage error or an unreadable file.\n"
-    "\n"
-    "options:\n"
-    "  --algorithm I   catalogue index, 0..13 (exact), 0..8 (multi), 0..3 (approx)\n"
-    "  --plugin NAME   instead of --algorithm: a plug-in of the kind, a baseline's\n"
-    "                  short name or a shared library's path (./x.so), after\n"
-    "                  its self-check; exact and approx hits come sorted (approx:\n"
-    "                  --error is a percentage)\n"
-    "  --text FILE     the text\n"
-    "  --pattern FILE  the pattern (not empty)\n"
-    "  --repeat N      also time N calls without a hit list, 1..1000000, and\n"
-    "                  print the median as 'time_ns: X' on stderr\n"
-    "multi only:\n"
-    "  --pattern FILE  may be given several times, one pattern per file\n"
-    "  --sorted        print the hits sorted by position, then pattern\n"
-    "approx only:\n"
-    "  --error N       the error value, 0..1000000 (default 30)\n"
-    "  --bound-kind K  1: N is a percentage of the pattern length (default);\n"
-    "                  0: N is the number of errors\n";
 
 namespace {
 
@@ -135,106 +97,146 @@ int SearchAndPrint(const char* name, std::size_t m, int64_t repeat, bool sorted,
   return 0;
 }
 
+struct TSearchCommandOptions {
+  const TKindDescription* Kind = nullptr;
+  int64_t Algorithm = -1, Repeat = 0, Error = 30, BoundKind = kErrorsPercent;
+  bool Sorted = false;
+  std::string TextPath, PluginName;
+  std::vector<std::string> PatternPaths;
+};
+
+constexpr const char* kSearchAbout =
+    "Runs entry I of the kind's catalogue (or a plug-in) on the raw bytes of the two files (any "
+    "byte values) and prints one hit per line: exact, the 1-based position where the occurrence "
+    "starts; multi, 'PATTERN_INDEX POSITION' (patterns numbered from 0 in the order of the "
+    "--pattern options) in the order the algorithm reported them; approx, 'POSITION ERRORS' with "
+    "the 1-based position where the match ends and its number of errors.\n\n"
+    "Exit status 0 when the algorithm ran, 3 when it refused the input (reason on stderr), 2 for "
+    "a usage error or an unreadable file.";
+
+// Whether the options of kind k are declared: those of the kind given, or
+// every kind's for the help.
+bool Declares(const TKindDescription* kind, TSearchKind k) {
+  return kind == nullptr || kind->Kind == k;
+}
+
+void DeclareSearchOptions(TOptionTable& t, TSearchCommandOptions& o) {
+  const TKindDescription* kind = o.Kind;
+  t.Value("--algorithm", "I", "catalogue index, " + CatalogueRange(kind),
+          [&o](const std::string& value) {
+            o.Algorithm =
+                ParseInt("--algorithm", value, 0, static_cast<int64_t>(o.Kind->CatalogueSize) - 1);
+          });
+  t.Value("--plugin", "NAME",
+          "instead of --algorithm: a plug-in of the kind, a baseline's short name or a shared "
+          "library's path (./x.so), after its self-check; exact and approx hits come sorted "
+          "(approx: --error is a percentage)",
+          o.PluginName);
+  t.Value("--text", "FILE", "the text", o.TextPath);
+  t.Value("--pattern", "FILE",
+          "the pattern (not empty); multi: may be given several times, one pattern per file",
+          [&o](const std::string& path) {
+            if (!o.PatternPaths.empty() && o.Kind->Kind != kMultiKind)
+              throw TUsageError(std::string("search: --pattern may be given only once for ") +
+                                o.Kind->Word);
+            o.PatternPaths.push_back(path);
+          });
+  t.Number("--repeat", "N",
+           "also time N calls without a hit list and print the median as 'time_ns: X' on stderr", 1,
+           1000000, [&o](int64_t v) { o.Repeat = v; });
+  if (Declares(kind, kMultiKind)) {
+    t.Group("multi only");
+    t.Flag("--sorted", "print the hits sorted by position, then pattern", o.Sorted);
+  }
+  if (Declares(kind, kApproxKind)) {
+    t.Group("approx only");
+    t.Number("--error", "N", "the error value", 0, 1000000, o.Error);
+    t.Number("--bound-kind", "K",
+             "1: N is a percentage of the pattern length; 0: N is the number of errors", 0, 1,
+             o.BoundKind);
+  }
+}
+
+bool ParseSearchOptions(int argc, char** argv, TSearchCommandOptions& o) {
+  o.Kind = ReadKindWord(argc, argv, "search");
+  TOptionTable table("search",
+                     "matchbench-cli search exact|multi|approx (--algorithm I|--plugin NAME) "
+                     "--text FILE --pattern FILE [options]",
+                     kSearchAbout);
+  DeclareSearchOptions(table, o);
+  return table.Parse(argc, argv, FirstOptionAfterKind(o.Kind));
+}
+
+// Runs catalogue entry index of Kind on c; the approximate kind with its
+// error value as --bound-kind says.
+template <class Kind>
+bool ExecuteCatalogueEntry(const TRunCase& c, int index, THitList<Kind>* hits, uint8_t boundKind,
+                           const TErrorSink* errors) {
+  if constexpr (std::is_same_v<Kind, TApproxKind>)
+    return ExecuteApproxAlgorithm(c.Text, c.Pattern, c.ErrorQuote, static_cast<uint8_t>(index),
+                                  hits, boundKind);
+  else
+    return ExecuteEntry<Kind>(c, index, hits, errors);
+}
+
+// Searches c with the plug-in, or else with the catalogue entry, and prints the hits.
+template <class Kind>
+int SearchWith(const TSearchCommandOptions& o, const TRunCase& c, std::size_t m, const char* name,
+               IExternalEntry* plugin) {
+  using Hit = typename Kind::Hit;
+  if (plugin != nullptr)
+    return SearchAndPrint<Hit>(name, m, o.Repeat, o.Sorted,
+                               [&](THitList<Kind>* list) { return plugin->Search(c, list); });
+  const TErrorSink errors = [](std::string_view message) {
+    std::fprintf(stderr, "Fehler: %.*s\n", static_cast<int>(message.size()), message.data());
+  };
+  const int index = static_cast<int>(std::max<int64_t>(o.Algorithm, 0));
+  const auto bound = static_cast<uint8_t>(o.BoundKind);
+  return SearchAndPrint<Hit>(name, m, o.Repeat, o.Sorted, [&](THitList<Kind>* list) {
+    return ExecuteCatalogueEntry<Kind>(c, index, list, bound, &errors);
+  });
+}
+
 }  // namespace
 
 int SearchCommand(int argc, char** argv) {
-  TArgs args(argc, argv, 2);
-  const TKindDescription* kind = ParseKindWord(args, "search", kSearchHelp);
-  if (kind == nullptr) return 0;
-  const std::string word = kind->Word;
-
-  int64_t algorithm = -1, repeat = 0, error = 30, bound_kind = kErrorsPercent;
-  bool sorted = false;
-  std::string text_path;
-  std::vector<std::string> pattern_paths;
-  std::string plugin_name;
-  for (std::string opt = args.NextOption(); !opt.empty(); opt = args.NextOption()) {
-    if (opt == "--help") {
-      std::fputs(kSearchHelp, stdout);
-      return 0;
-    } else if (opt == "--algorithm") {
-      algorithm =
-          ParseInt(opt, args.Value(opt), 0, static_cast<int64_t>(kind->Catalogue.Names.size()) - 1);
-    } else if (opt == "--plugin") {
-      plugin_name = args.Value(opt);
-    } else if (opt == "--text") {
-      text_path = args.Value(opt);
-    } else if (opt == "--pattern") {
-      if (!pattern_paths.empty() && kind->Kind != kMultiKind)
-        throw TUsageError("search: --pattern may be given only once for " + word);
-      pattern_paths.push_back(args.Value(opt));
-    } else if (opt == "--sorted" && kind->Kind == kMultiKind) {
-      sorted = true;
-    } else if (opt == "--repeat") {
-      repeat = ParseInt(opt, args.Value(opt), 1, 1000000);
-    } else if (opt == "--error" && kind->Kind == kApproxKind) {
-      error = ParseInt(opt, args.Value(opt), 0, 1000000);
-    } else if (opt == "--bound-kind" && kind->Kind == kApproxKind) {
-      bound_kind = ParseInt(opt, args.Value(opt), 0, 1);
-    } else {
-      throw TUsageError("search: unknown option " + opt);
-    }
-  }
-  if (algorithm >= 0 && !plugin_name.empty())
+  TSearchCommandOptions o;
+  if (!ParseSearchOptions(argc, argv, o)) return 0;
+  if (o.Algorithm >= 0 && !o.PluginName.empty())
     throw TUsageError("search: --algorithm or --plugin, not both");
-  if (algorithm < 0 && plugin_name.empty())
+  if (o.Algorithm < 0 && o.PluginName.empty())
     throw TUsageError("search: --algorithm or --plugin is required");
   TLoadedPlugins plugins;
-  if (!plugin_name.empty()) {
-    if (bound_kind != kErrorsPercent)
+  if (!o.PluginName.empty()) {
+    if (o.BoundKind != kErrorsPercent)
       throw TUsageError("search: a plug-in takes --error as a percentage (--bound-kind 1)");
-    plugins.Load({plugin_name}, static_cast<TSearchKind>(kind->Kind), "search");
+    plugins.Load({o.PluginName}, o.Kind->Kind, "search");
   }
-  if (text_path.empty()) throw TUsageError("search: --text is required");
-  if (pattern_paths.empty()) throw TUsageError("search: --pattern is required");
+  if (o.TextPath.empty()) throw TUsageError("search: --text is required");
+  if (o.PatternPaths.empty()) throw TUsageError("search: --pattern is required");
 
-  const std::string text = ReadInput(text_path);
+  TRunCase c;
+  c.Text = ReadInput(o.TextPath);
   TPatternList patterns;
-  for (const std::string& path : pattern_paths) patterns.push_back(ReadInput(path));
-  const std::string& pattern = patterns.front();
-  const auto index = static_cast<uint8_t>(std::max<int64_t>(algorithm, 0));
-  const char* name = plugins.Empty() ? kind->Catalogue.Names[index] : plugins[0].Name().c_str();
+  for (const std::string& path : o.PatternPaths) patterns.push_back(ReadInput(path));
+  const std::size_t index = static_cast<std::size_t>(std::max<int64_t>(o.Algorithm, 0));
+  const char* name = plugins.Empty() ? o.Kind->Catalogue.Names[index] : plugins[0].Name().c_str();
   for (const std::string& p : patterns)
     if (p.empty()) {
       std::fprintf(stderr, "%s: a pattern is empty\n", name);
       return 3;
     }
-  if (!plugins.Empty()) {
-    TRunCase c;
-    c.Text = text;
-    if (kind->Kind == kMultiKind)
-      c.Patterns = patterns;
-    else
-      c.Pattern = pattern;
-    c.ErrorQuote = static_cast<int32_t>(std::min<int64_t>(error, INT32_MAX));
-    IExternalEntry& entry = plugins[0];
-    if (kind->Kind == kMultiKind)
-      return SearchAndPrint<TTreffer>(name, pattern.size(), repeat, sorted,
-                                      [&](TMultiHitList* list) { return entry.Search(c, list); });
-    if (kind->Kind == kApproxKind)
-      return SearchAndPrint<TApproxTreffer>(
-          name, pattern.size(), repeat, false,
-          [&](TApproxHitList* list) { return entry.Search(c, list); });
-    return SearchAndPrint<int32_t>(name, pattern.size(), repeat, false,
-                                   [&](TPositionList* list) { return entry.Search(c, list); });
-  }
-  if (kind->Kind == kMultiKind) {
-    const TErrorSink errors = [](std::string_view message) {
-      std::fprintf(stderr, "Fehler: %.*s\n", static_cast<int>(message.size()), message.data());
-    };
-    return SearchAndPrint<TTreffer>(name, pattern.size(), repeat, sorted, [&](TMultiHitList* list) {
-      return ExecuteMultiAlgorithm(text, patterns, index, list, &errors);
-    });
-  }
-  if (kind->Kind == kApproxKind)
-    return SearchAndPrint<TApproxTreffer>(
-        name, pattern.size(), repeat, false, [&](TApproxHitList* list) {
-          return ExecuteApproxAlgorithm(text, pattern, static_cast<int32_t>(error), index, list,
-                                        static_cast<uint8_t>(bound_kind));
-        });
-  return SearchAndPrint<int32_t>(name, pattern.size(), repeat, false, [&](TPositionList* list) {
-    return ExecuteSimpleAlgorithm(text, pattern, index, list);
-  });
+  const std::size_t m = patterns.front().size();
+  // A multi-pattern entry searches the set, the others the one pattern.
+  if (o.Kind->Kind == kMultiKind)
+    c.Patterns = std::move(patterns);
+  else
+    c.Pattern = std::move(patterns.front());
+  c.ErrorQuote = static_cast<int32_t>(std::min<int64_t>(o.Error, INT32_MAX));
+  IExternalEntry* plugin = plugins.Empty() ? nullptr : &plugins[0];
+  int status = 0;
+  WithKind(o.Kind->Kind, [&](auto k) { status = SearchWith<decltype(k)>(o, c, m, name, plugin); });
+  return status;
 }
 
 }  // namespace mb::cli

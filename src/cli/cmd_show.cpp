@@ -5,53 +5,24 @@
 #include <iostream>
 
 #include "algorithms/kind_registry.h"
-#include "cli/args.h"
 #include "cli/commands.h"
+#include "cli/common_options.h"
 #include "cli/detail_commands.h"
 #include "cli/grid_text.h"
+#include "cli/option_table.h"
+#include "cli/output_file.h"
 #include "core/benchmark_run.h"
 #include "core/cell_outcomes.h"
 #include "core/format.h"
 #include "core/run_summary.h"
 #include "results/atomic_file.h"
 #include "results/comparison_chart.h"
+#include "results/csv_fields.h"
 #include "results/json_results.h"
 #include "results/picture_export.h"
 #include "results/result_file.h"
 
 namespace mb::cli {
-
-const char* const kShowHelp =
-    "usage: matchbench-cli show FILE.dpl [--csv] [--map FILE [--ties] [--legend]]\n"
-    "                                   [--chart M SIGMA FILE [--chart-scale auto|POSITION]]\n"
-    "       matchbench-cli show FILE.json (the same options)\n"
-    "       matchbench-cli show FILE.det [--csv] [--chart FILE]\n"
-    "\n"
-    "Prints the search kind, the settings and the run summary of a result file,\n"
-    "and the best algorithm of every cell as a text map (largest alphabet at the\n"
-    "top, pattern length growing to the right) with a legend. A .json file is\n"
-    "the JSON output of run --json (Google Benchmark's format): its context is\n"
-    "shown too, and the map marks every cell with its verdict. A .dpl file holds\n"
-    "means only: its verdicts are undetermined.\n"
-    "\n"
-    "options:\n"
-    "  --csv                print the grid as CSV instead: m, sigma, nanoseconds\n"
-    "                       per algorithm, best algorithm, verdict, tied\n"
-    "                       algorithms, mean hits per call\n"
-    "  --map FILE           write the framed best-algorithm map as a picture\n"
-    "                       (.bmp, or .png by the extension)\n"
-    "  --ties               with --map: draw a tied cell in the colours of its\n"
-    "                       tied algorithms\n"
-    "  --legend             with --map: the algorithms' colours and names beside\n"
-    "                       the map (a wider picture)\n"
-    "  --chart M SIGMA FILE write the comparison chart of cell (M, SIGMA) as a\n"
-    "                       picture, at the file's scale position (the default\n"
-    "                       position for a .json file)\n"
-    "  --chart-scale auto|POSITION\n"
-    "                       with --chart: 'auto' makes the cell's longest bar fill\n"
-    "                       the chart; a scale position 5..1000 replaces the file's\n"
-    "\n"
-    "A file that cannot be read as a result file gives its message and exit status 2.\n";
 
 namespace {
 
@@ -79,9 +50,7 @@ int WritePictures(const TModel& model, int32_t kind, int32_t scalePosition, cons
     if (o.ChartAuto) scale = FillingChartScale(model, kind, m, sigma, scale);
     error = SaveComparisonChart(model, kind, EntryColors(model, kind), scale, m, sigma, chart);
   }
-  if (error.empty()) return 0;
-  std::fprintf(stderr, "%s\n", error.c_str());
-  return 1;
+  return Failed(error) ? 1 : 0;
 }
 
 void PrintSettings(const std::string& path, int32_t kind, const TSettings& s) {
@@ -92,8 +61,8 @@ void PrintSettings(const std::string& path, int32_t kind, const TSettings& s) {
             << "MaxSigma:     " << s.MaxSigma << '\n'
             << "TextSize:     " << s.TextSize << " (" << TextSizeName(s.TextSize) << ")\n"
             << "Iterations:   " << s.Iterations << '\n';
-  if (kind == kMultiKind) std::cout << "Count:        " << s.Count << '\n';
-  if (kind == kApproxKind) std::cout << "ErrorQuote:   " << s.ErrorQuote << '\n';
+  if (const TOwnSettingOption* own = OwnSettingOption(kind))
+    std::cout << OwnSettingLine(*own, s.*own->Setting);
   std::cout << "CreateText:   " << s.CreateText << '\n';
 }
 
@@ -118,11 +87,6 @@ TCellStatistics::TCounts CountVerdicts(const TSettings& s, const TOutcomeGrid& o
       counts.Tie += o->Verdict == TVerdict::Tie;
     }
   return counts;
-}
-
-bool EndsWith(const std::string& text, const char* suffix) {
-  const std::size_t n = std::char_traits<char>::length(suffix);
-  return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
 }
 
 int ShowJsonFile(const std::string& path, const TShowOptions& o) {
@@ -163,66 +127,8 @@ int ShowJsonFile(const std::string& path, const TShowOptions& o) {
   return 0;
 }
 
-}  // namespace
-
-int ShowCommand(int argc, char** argv) {
-  TArgs args(argc, argv, 2);
-  if (args.PeekIsOption()) {
-    if (args.NextOption() == "--help") {
-      std::fputs(kShowHelp, stdout);
-      std::fputs(kShowDetailHelp, stdout);
-      return 0;
-    }
-    throw TUsageError("show: expected a file name");
-  }
-  const std::string path = args.Positional("result file");
-  if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".det") == 0) {
-    bool csv = false;
-    std::string chart;
-    for (std::string opt = args.NextOption(); !opt.empty(); opt = args.NextOption()) {
-      if (opt == "--csv")
-        csv = true;
-      else if (opt == "--chart")
-        chart = args.Value(opt);
-      else
-        throw TUsageError("show: unknown option " + opt + " for a detail file");
-    }
-    return ShowDetailFile(path, csv, chart);
-  }
-  TShowOptions o;
-  for (std::string opt = args.NextOption(); !opt.empty(); opt = args.NextOption()) {
-    if (opt == "--csv") {
-      o.Csv = true;
-    } else if (opt == "--map") {
-      o.Map = args.Value(opt);
-    } else if (opt == "--ties") {
-      o.Ties = true;
-    } else if (opt == "--legend") {
-      o.Legend = true;
-    } else if (opt == "--chart-scale") {
-      const std::string value = args.Value(opt);
-      if (value == "auto")
-        o.ChartAuto = true;
-      else
-        o.ChartPosition = static_cast<int32_t>(ParseInt(opt, value, 5, 1000));
-    } else if (opt == "--chart") {
-      o.ChartM = static_cast<int32_t>(ParseInt(opt, args.Value(opt), kMinM, kMaxMLimit));
-      o.ChartSigma =
-          static_cast<int32_t>(ParseInt(opt, args.Value(opt), kMinSigma, kMaxSigmaLimit));
-      o.Chart = args.Value(opt);
-    } else if (opt == "--help") {
-      std::fputs(kShowHelp, stdout);
-      std::fputs(kShowDetailHelp, stdout);
-      return 0;
-    } else
-      throw TUsageError("show: unknown option " + opt);
-  }
-  if (o.Ties && o.Map.empty()) throw TUsageError("show: --ties goes with --map");
-  if (o.Legend && o.Map.empty()) throw TUsageError("show: --legend goes with --map");
-  if ((o.ChartAuto || o.ChartPosition > 0) && o.Chart.empty())
-    throw TUsageError("show: --chart-scale goes with --chart");
-  if (EndsWith(path, ".json")) return ShowJsonFile(path, o);
-
+// Reads path as a .dpl result file and shows it as o asks.
+int ShowResultFile(const std::string& path, const TShowOptions& o) {
   std::string bytes;
   const std::size_t limit =
       static_cast<std::size_t>(ResultFileSize(kSimpleKind, kMaxMLimit, kMaxSigmaLimit)) + 40;
@@ -234,7 +140,7 @@ int ShowCommand(int argc, char** argv) {
           static_cast<unsigned char>(bytes[0]) | static_cast<unsigned char>(bytes[1]) << 8 |
           static_cast<unsigned char>(bytes[2]) << 16 |
           static_cast<uint32_t>(static_cast<unsigned char>(bytes[3])) << 24);
-      if (kind < 0 || kind > 2) kind = 0;  // refused below as a file of no known kind
+      if (!IsSearchKind(kind)) kind = 0;  // refused below as a file of no known kind
     }
     TModel model;
     TResultData data;
@@ -256,8 +162,112 @@ int ShowCommand(int argc, char** argv) {
       return 0;
     }
   }
-  std::fprintf(stderr, "%s\n", error.c_str());
+  Failed(error);
   return 2;
+}
+
+constexpr const char* kShowUsage = "matchbench-cli show FILE.dpl|FILE.json [options]";
+constexpr const char* kShowAbout =
+    "Prints the search kind, the settings and the run summary of a result file, and the best "
+    "algorithm of every cell as a text map (largest alphabet at the top, pattern length growing "
+    "to the right) with a legend. A .json file is the JSON output of run --json (Google "
+    "Benchmark's format): its context is shown too, and the map marks every cell with its "
+    "verdict. A .dpl file holds means only: its verdicts are undetermined.";
+constexpr const char* kShowFooter =
+    "A file that cannot be read as a result file gives its message and exit status 2.";
+
+void DeclareShowOptions(TOptionTable& t, TShowOptions& o) {
+  t.Flag("--csv",
+         "print the grid as CSV instead: m, sigma, nanoseconds per algorithm, best algorithm, "
+         "verdict, tied algorithms, mean hits per call",
+         o.Csv);
+  t.Value("--map", "FILE",
+          "write the framed best-algorithm map as a picture (.bmp, or .png by the extension)",
+          o.Map);
+  t.Flag("--ties", "with --map: draw a tied cell in the colours of its tied algorithms", o.Ties);
+  t.Flag("--legend",
+         "with --map: the algorithms' colours and names beside the map (a wider picture)",
+         o.Legend);
+  t.Tuple("--chart", "M SIGMA FILE", 3,
+          "write the comparison chart of cell (M, SIGMA) as a picture, at the file's scale "
+          "position (the default position for a .json file)",
+          [&o](const std::vector<std::string>& v) {
+            o.ChartM = static_cast<int32_t>(ParseInt("--chart", v[0], kMinM, kMaxMLimit));
+            o.ChartSigma =
+                static_cast<int32_t>(ParseInt("--chart", v[1], kMinSigma, kMaxSigmaLimit));
+            o.Chart = v[2];
+          });
+  t.Value("--chart-scale", "auto|POSITION",
+          "with --chart: 'auto' makes the cell's longest bar fill the chart; a scale position "
+          "5..1000 replaces the file's",
+          [&o](const std::string& value) {
+            if (value == "auto")
+              o.ChartAuto = true;
+            else
+              o.ChartPosition = static_cast<int32_t>(ParseInt("--chart-scale", value, 5, 1000));
+          });
+  t.Footer(kShowFooter);
+}
+
+// What show takes for a detail file.
+struct TShowDetailOptions {
+  bool Csv = false;
+  std::string Chart;
+};
+
+constexpr const char* kShowDetailUsage = "matchbench-cli show FILE.det [options]";
+constexpr const char* kShowDetailAbout =
+    "A detail file (.det) shows its search kind, settings and the median of every point and "
+    "algorithm in microseconds.";
+
+void DeclareShowDetailOptions(TOptionTable& t, TShowDetailOptions& o) {
+  t.Flag("--csv",
+         "print the medians as CSV instead: the point, then tenths of a microsecond per "
+         "algorithm (0 for no value)",
+         o.Csv);
+  t.Value("--chart", "FILE", "draw the chart of the medians instead (PNG for .png, else BMP)",
+          o.Chart);
+}
+
+// Both tables' help: result files, then detail files.
+void PrintShowHelp() {
+  TShowOptions o;
+  TOptionTable results("show", kShowUsage, kShowAbout);
+  DeclareShowOptions(results, o);
+  TShowDetailOptions d;
+  TOptionTable details("show", kShowDetailUsage, kShowDetailAbout);
+  DeclareShowDetailOptions(details, d);
+  std::fputs((results.Help() + "\n" + details.Help()).c_str(), stdout);
+}
+
+}  // namespace
+
+int ShowCommand(int argc, char** argv) {
+  const std::string path = argc > 2 ? argv[2] : "";
+  if (path == "--help") {
+    PrintShowHelp();
+    return 0;
+  }
+  if (path.rfind("--", 0) == 0) throw TUsageError("show: expected a file name");
+  if (path.empty()) throw TUsageError("missing result file");
+  if (EndsWith(path, ".det")) {
+    TShowDetailOptions d;
+    TOptionTable table("show", kShowDetailUsage, kShowDetailAbout);
+    DeclareShowDetailOptions(table, d);
+    table.UnknownOptionNote(" for a detail file");
+    if (!table.Parse(argc, argv, 3)) return 0;
+    return ShowDetailFile(path, d.Csv, d.Chart);
+  }
+  TShowOptions o;
+  TOptionTable table("show", kShowUsage, kShowAbout);
+  DeclareShowOptions(table, o);
+  if (!table.Parse(argc, argv, 3)) return 0;
+  if (o.Ties && o.Map.empty()) throw TUsageError("show: --ties goes with --map");
+  if (o.Legend && o.Map.empty()) throw TUsageError("show: --legend goes with --map");
+  if ((o.ChartAuto || o.ChartPosition > 0) && o.Chart.empty())
+    throw TUsageError("show: --chart-scale goes with --chart");
+  if (EndsWith(path, ".json")) return ShowJsonFile(path, o);
+  return ShowResultFile(path, o);
 }
 
 }  // namespace mb::cli

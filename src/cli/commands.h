@@ -10,9 +10,4 @@ int ShowCommand(int argc, char** argv);     // matchbench-cli show FILE.dpl [--c
 int SearchCommand(int argc, char** argv);   // matchbench-cli search KIND [options]
 int PluginsCommand(int argc, char** argv);  // matchbench-cli plugins [FILE.so...]
 
-extern const char* const kRunHelp;
-extern const char* const kShowHelp;
-extern const char* const kSearchHelp;
-extern const char* const kPluginsHelp;
-
 }  // namespace mb::cli

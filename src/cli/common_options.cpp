@@ -1,45 +1,108 @@
 #include "cli/common_options.h"
 
-#include <cstdio>
+#include <algorithm>
 
-#include "core/kinds.h"
 #include "core/random.h"
 #include "core/settings.h"
 
 namespace mb::cli {
 
-const TKindDescription* ParseKindWord(TArgs& args, const char* command, const char* help) {
-  const std::string name = command;
-  if (args.Empty()) throw TUsageError(name + ": missing search kind (exact, multi, approx)");
-  if (args.PeekIsOption() && args.NextOption() == "--help") {
-    std::fputs(help, stdout);
-    return nullptr;
+namespace {
+
+constexpr TOwnSettingOption kOwnSettings[] = {
+    {&TSettings::Count, &TDetailSettings::Count, "--count", "Count", "pattern counts", kMinCount,
+     kMaxCount, "patterns per pattern set"},
+    {&TSettings::ErrorQuote, &TDetailSettings::ErrorQuote, "--error-quote", "ErrorQuote",
+     "error quotes", kMinErrorQuote, kMaxErrorQuote,
+     "errors allowed in percent of the pattern length"},
+};
+
+// Calls declare(own) under the heading "WORD only" for kind's own setting, or
+// for every kind's when kind is nullptr.
+template <class Declare>
+void ForOwnSettings(TOptionTable& table, const TKindDescription* kind, Declare&& declare) {
+  for (const TKindDescription& k : SearchKinds()) {
+    const TOwnSettingOption* own = OwnSettingOption(k.Kind);
+    if (own == nullptr || (kind != nullptr && kind->Kind != k.Kind)) continue;
+    table.Group(std::string(k.Word) + " only");
+    declare(*own);
   }
-  const std::string word = args.Positional("search kind");
+  table.Group("options");
+}
+
+}  // namespace
+
+const TKindDescription* ReadKindWord(int argc, char** argv, const char* command) {
+  std::string words;
+  for (const TKindDescription& k : SearchKinds())
+    words += (words.empty() ? "" : ", ") + std::string(k.Word);
+  const std::string name = command;
+  const std::string word = argc > 2 ? argv[2] : "";
+  if (word == "--help") return nullptr;
+  if (word.empty() || word.rfind("--", 0) == 0)
+    throw TUsageError(name + ": missing search kind (" + words + ")");
   const TKindDescription* kind = FindKind(word);
   if (kind == nullptr) throw TUsageError(name + ": unknown search kind '" + word + "'");
   return kind;
 }
 
-bool ParseCommonOption(const std::string& option, TArgs& args, const TKindDescription& kind,
-                       TCommonOptions& options) {
-  if (option == "--seed") {
-    options.Seed = static_cast<uint32_t>(ParseInt(option, args.Value(option), 0, UINT32_MAX));
-  } else if (option == "--disable") {
-    options.Disabled =
-        ParseIndexList(option, args.Value(option), static_cast<int>(kind.Catalogue.Names.size()));
-  } else if (option == "--text-size") {
-    options.TextSize = ParseTextSize(option, args.Value(option));
-  } else if (option == "--count" && kind.Kind == kMultiKind) {
-    options.Count =
-        static_cast<int32_t>(ParseInt(option, args.Value(option), kMinCount, kMaxCount));
-  } else if (option == "--error-quote" && kind.Kind == kApproxKind) {
-    options.ErrorQuote =
-        static_cast<int32_t>(ParseInt(option, args.Value(option), kMinErrorQuote, kMaxErrorQuote));
-  } else {
-    return false;
-  }
-  return true;
+std::string CatalogueRange(const TKindDescription* kind) {
+  const auto range = [](const TKindDescription& k) {
+    return "0.." + std::to_string(k.CatalogueSize - 1);
+  };
+  if (kind != nullptr) return range(*kind);
+  std::string ranges;
+  for (const TKindDescription& k : SearchKinds())
+    ranges += (ranges.empty() ? "" : ", ") + range(k) + " (" + k.Word + ")";
+  return ranges;
+}
+
+const TOwnSettingOption* OwnSettingOption(int32_t kind) {
+  const auto setting = DescribeKind(kind).OwnSetting;
+  for (const TOwnSettingOption& own : kOwnSettings)
+    if (setting != nullptr && own.Setting == setting) return &own;
+  return nullptr;
+}
+
+std::string OwnSettingLine(const TOwnSettingOption& own, int32_t value) {
+  std::string label = std::string(own.Label) + ":";
+  label.resize(std::max<std::size_t>(label.size(), 14), ' ');
+  return label + std::to_string(value) + "\n";
+}
+
+void DeclareOwnSetting(TOptionTable& table, const TKindDescription* kind, TSettings& settings) {
+  ForOwnSettings(table, kind, [&](const TOwnSettingOption& own) {
+    table.Number(own.Option, "N", own.Help, own.Low, own.High, settings.*own.Setting);
+  });
+}
+
+void DeclareOwnSetting(TOptionTable& table, const TKindDescription* kind,
+                       TDetailSettings& settings) {
+  ForOwnSettings(table, kind, [&](const TOwnSettingOption& own) {
+    table.Number(own.Option, "N", own.Help, own.Low, own.High, settings.*own.DetailSetting);
+  });
+}
+
+void DeclareSeed(TOptionTable& table, TCommonOptions& options) {
+  table.Number("--seed", "N", "seed of the random texts", 0, UINT32_MAX, options.Seed,
+               "from the clock");
+}
+
+void DeclareDisable(TOptionTable& table, const TKindDescription* kind, TCommonOptions& options) {
+  const int count = kind == nullptr ? 0 : static_cast<int>(kind->CatalogueSize);
+  table.Value("--disable", "I,J,...",
+              "leave out algorithms by catalogue index, " + CatalogueRange(kind),
+              [&options, count](const std::string& value) {
+                options.Disabled = ParseIndexList("--disable", value, count);
+              });
+}
+
+void DeclareTextSize(TOptionTable& table, TCommonOptions& options) {
+  table.Value("--text-size", "SIZE",
+              "10KB, 100KB, 1MB, 10MB, 50MB or a byte count 1..52428800 (default 100KB)",
+              [&options](const std::string& value) {
+                options.TextSize = ParseTextSize("--text-size", value);
+              });
 }
 
 void SeedGenerator(const TCommonOptions& options) {

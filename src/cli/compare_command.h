@@ -7,6 +7,4 @@ namespace mb::cli {
 
 int CompareCommand(int argc, char** argv);
 
-extern const char* const kCompareHelp;
-
 }  // namespace mb::cli

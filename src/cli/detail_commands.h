@@ -16,8 +16,4 @@ int DetailCommand(int argc, char** argv);
 // chart path only the chart is drawn into that file (PNG for ".png", else BMP).
 int ShowDetailFile(const std::string& path, bool csv, const std::string& chartPath);
 
-extern const char* const kDetailHelp;
-// The lines "show" adds to its help for detail files.
-extern const char* const kShowDetailHelp;
-
 }  // namespace mb::cli

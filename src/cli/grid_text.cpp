@@ -4,6 +4,7 @@
 
 #include "algorithms/kind_registry.h"
 #include "core/kind_state.h"
+#include "results/csv_fields.h"
 #include "results/picture_export.h"
 
 namespace mb::cli {
@@ -19,13 +20,6 @@ template <class Kind>
 char SymbolOf(int best) {
   const std::size_t i = static_cast<std::size_t>(best);
   return i < Kind::N ? kSymbols[i] : kExtraSymbols[i - Kind::N];
-}
-
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
 }
 
 // Calls visit(m, sigma, times, best, measured, symbol) for every cell of the
@@ -51,12 +45,7 @@ void ForEachCell(const TKindState<Kind>& state, Visit&& visit) {
 
 template <class Visit>
 void ForEachCell(const TModel& model, int kind, Visit&& visit) {
-  if (kind == kMultiKind)
-    ForEachCell(model.Multi, visit);
-  else if (kind == kApproxKind)
-    ForEachCell(model.Approx, visit);
-  else
-    ForEachCell(model.Simple, visit);
+  VisitKind(model, kind, [&](const auto& state) { ForEachCell(state, visit); });
 }
 
 char VerdictMark(TVerdict v) {

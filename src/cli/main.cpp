@@ -8,11 +8,11 @@
 #include <cstring>
 #include <exception>
 
-#include "cli/args.h"
 #include "cli/commands.h"
 #include "cli/compare_command.h"
 #include "cli/detail_commands.h"
 #include "cli/merge_command.h"
+#include "cli/option_table.h"
 
 namespace {
 

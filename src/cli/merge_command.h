@@ -7,6 +7,4 @@ namespace mb::cli {
 
 int MergeCommand(int argc, char** argv);
 
-extern const char* const kMergeHelp;
-
 }  // namespace mb::cli

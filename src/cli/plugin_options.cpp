@@ -1,6 +1,6 @@
 #include "cli/plugin_options.h"
 
-#include "cli/args.h"
+#include "cli/option_table.h"
 
 namespace mb::cli {
 

@@ -3,18 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "results/csv_fields.h"
+
 namespace mb {
-
-namespace {
-
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
-}
-
-}  // namespace
 
 TSampleFileWriter::~TSampleFileWriter() {
   if (file_ != nullptr) std::fclose(file_);
