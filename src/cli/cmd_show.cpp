@@ -128,9 +128,7 @@ bool EndsWith(const std::string& text, const char* suffix) {
 int ShowJsonFile(const std::string& path, const TShowOptions& o) {
   TModel model;
   TJsonResult result;
-  const TJsonCatalogues catalogues = {CatalogueOf(kSimpleKind).Names, CatalogueOf(kMultiKind).Names,
-                                      CatalogueOf(kApproxKind).Names};
-  const std::string error = ReadJsonResult(path, catalogues, model, result);
+  const std::string error = ReadJsonResult(path, model, result);
   if (!error.empty()) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
