@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "algorithms/kind_registry.h"
 #include "core/kind_state.h"
 #include "results/json_results.h"
 #include "results/result_file.h"
@@ -24,12 +23,10 @@ std::string Snapshot(const mb::TModel& model) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const mb::TJsonCatalogues catalogues = {mb::CatalogueOf(0).Names, mb::CatalogueOf(1).Names,
-                                          mb::CatalogueOf(2).Names};
   mb::TModel model;
   const std::string before = Snapshot(model);
   mb::TJsonResult result;
-  const std::string problem = mb::ParseJsonResult(bytes, catalogues, model, result);
+  const std::string problem = mb::ParseJsonResult(bytes, model, result);
   if (!problem.empty()) {
     if (Snapshot(model) != before || !result.Outcomes.Empty()) std::abort();
     return 0;

@@ -95,17 +95,14 @@ std::string LoadRun(const std::string& path, TLoadedRun& r) {
   TModel model;
   if (EndsWith(path, ".json")) {
     r.Json = true;
-    const TJsonCatalogues catalogues = {CatalogueOf(kSimpleKind).Names,
-                                        CatalogueOf(kMultiKind).Names,
-                                        CatalogueOf(kApproxKind).Names};
     TJsonResult result;
     // The kind is known only once the file is read: room for the largest catalogue.
     TSampleGrid samples(kMaxMLimit, kMaxSigmaLimit,
                         *std::max_element(kAlgorithmCount.begin(), kAlgorithmCount.end()) +
                             static_cast<int32_t>(kMaxExtraEntries));
-    const std::string error =
-        ReadJsonResult(path, catalogues, model, result,
-                       [&](const TJsonSample& s) { samples.Add(s.M, s.Sigma, s.Algorithm, s.Ns); });
+    const std::string error = ReadJsonResult(path, model, result, [&](const TJsonSample& s) {
+      samples.Add(s.M, s.Sigma, s.Algorithm, s.Ns);
+    });
     if (!error.empty()) return error;
     r.Kind = result.Kind;
     r.Settings = result.Settings;

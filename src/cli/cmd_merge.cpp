@@ -87,9 +87,7 @@ bool Measured(const TPart& part, int32_t m, int32_t sigma) {
 
 std::string LoadPart(const std::string& path, TPart& part) {
   part.Path = path;
-  const TJsonCatalogues catalogues = {CatalogueOf(kSimpleKind).Names, CatalogueOf(kMultiKind).Names,
-                                      CatalogueOf(kApproxKind).Names};
-  const std::string error = ReadJsonResult(path, catalogues, part.Model, part.Result);
+  const std::string error = ReadJsonResult(path, part.Model, part.Result);
   if (!error.empty()) return error;
   const std::string given = part.Context("part");
   const std::size_t slash = given.find('/');

@@ -92,9 +92,7 @@ TCellStatistics::TCounts CountVerdicts(const TSettings& s, const TOutcomeGrid& o
 int ShowJsonFile(const std::string& path, const TShowOptions& o) {
   TModel model;
   TJsonResult result;
-  const TJsonCatalogues catalogues = {CatalogueOf(kSimpleKind).Names, CatalogueOf(kMultiKind).Names,
-                                      CatalogueOf(kApproxKind).Names};
-  const std::string error = ReadJsonResult(path, catalogues, model, result);
+  const std::string error = ReadJsonResult(path, model, result);
   if (!error.empty()) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/kinds.h"
 #include "results/marker.h"
 
 namespace mb {
@@ -110,7 +111,8 @@ TCanvas DrawDetailChart(int32_t width, int32_t height, const TDetailChartData& d
   const TDetailFrame f = DetailFrame(width, height, data.VarValue, bars);
   const int32_t step = std::clamp(bars.Resolution, 1, 10);
   // Markers on every period-th step, algorithm i first at step (stagger * i) mod period.
-  const int32_t period = data.Kind == 2 ? 7 : 13, stagger = data.Kind == 2 ? 3 : 5;
+  const bool approx = data.Kind == kApproxKind;
+  const int32_t period = approx ? 7 : 13, stagger = approx ? 3 : 5;
   const std::size_t n = data.Enabled.size();
   auto median = [&](int64_t v, std::size_t i) -> int32_t {
     if (v < 0) return 0;

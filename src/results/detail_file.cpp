@@ -4,17 +4,15 @@
 #include <cstdio>
 #include <utility>
 
+#include "algorithms/kind_registry.h"
 #include "core/format.h"
+#include "core/kind_state.h"
 #include "core/rounding.h"
 #include "results/atomic_file.h"
 
 namespace mb {
 
 namespace {
-
-bool IsKind(int32_t kind) {
-  return kind >= kSimpleKind && kind <= kApproxKind;
-}
 
 std::size_t AlgorithmCount(int32_t kind) {
   return static_cast<std::size_t>(kAlgorithmCount[static_cast<std::size_t>(kind)]);
@@ -49,6 +47,30 @@ class TFieldReader {
   const std::string& bytes_;
   std::size_t at_ = 0;
 };
+
+// The field of detail settings that holds kind's own setting (the one
+// Kind::OwnSetting names in TSettings), or nullptr for a kind without one.
+template <class Settings>  // TDetailSettings, const or not
+auto* OwnDetailField(Settings& s, int32_t kind) {
+  decltype(&s.Count) field = nullptr;
+  WithKind(kind, [&](auto k) {
+    constexpr int32_t TSettings::*own = decltype(k)::OwnSetting;
+    if constexpr (own == &TSettings::Count)
+      field = &s.Count;
+    else if constexpr (own == &TSettings::ErrorQuote)
+      field = &s.ErrorQuote;
+  });
+  return field;
+}
+
+// What a file name says of its kind: the word, and the label of the kind's
+// own setting (nullptr for none).
+struct TDetailNameParts {
+  const char* Word;
+  const char* OwnLabel;
+};
+constexpr TDetailNameParts kDetailNameParts[kKindCount] = {
+    {"Einfach", nullptr}, {"Multi", "Anzahl"}, {"Approx", "Fehler"}};
 
 template <class... Args>
 std::string Message(const char* format, Args... args) {
@@ -91,28 +113,24 @@ void TakeSeries(TDetailKindState<Kind>& state, std::vector<TIntArray>& lists) {
 }  // namespace
 
 int32_t DetailHeaderSize(int32_t kind) {
-  return kind == kSimpleKind ? 20 : 24;
+  // Kind number and the five common settings, then the kind's own setting.
+  return DescribeKind(kind).OwnSetting == nullptr ? 20 : 24;
 }
 
 int64_t EmptyDetailFileSize(int32_t kind, int32_t varValue) {
-  if (!IsKind(kind)) return 0;
+  if (!IsSearchKind(kind)) return 0;
   return DetailHeaderSize(kind) + 4 * static_cast<int64_t>(AlgorithmCount(kind)) * varValue;
 }
 
 std::string DetailFileName(int32_t kind, const TDetailSettings& s) {
   const std::string size = TextSizeName(s.TextSize);
   const bool sigma_fixed = s.Modus == 0;
-  if (kind == kMultiKind)
-    return Message(sigma_fixed ? "Details_Multi_Sigma_konstant_%d_MMax_%d_Anzahl_%d_Text_%s.det"
-                               : "Details_Multi_M_konstant_%d_SigmaMax_%d_Anzahl_%d_Text_%s.det",
-                   s.ConstValue, s.VarValue, s.Count, size.c_str());
-  if (kind == kApproxKind)
-    return Message(sigma_fixed ? "Details_Approx_Sigma_konstant_%d_MMax_%d_Fehler_%d_Text_%s.det"
-                               : "Details_Approx_M_konstant_%d_SigmaMax_%d_Fehler_%d_Text_%s.det",
-                   s.ConstValue, s.VarValue, s.ErrorQuote, size.c_str());
-  return Message(sigma_fixed ? "Details_Einfach_Sigma_konstant_%d_MMax_%d_Text_%s.det"
-                             : "Details_Einfach_M_konstant_%d_SigmaMax_%d_Text_%s.det",
-                 s.ConstValue, s.VarValue, size.c_str());
+  const TDetailNameParts& parts = kDetailNameParts[IsSearchKind(kind) ? kind : kSimpleKind];
+  std::string name =
+      Message("Details_%s_%s_konstant_%d_%sMax_%d", parts.Word, sigma_fixed ? "Sigma" : "M",
+              s.ConstValue, sigma_fixed ? "M" : "Sigma", s.VarValue);
+  if (const int32_t* own = OwnDetailField(s, kind)) name += Message("_%s_%d", parts.OwnLabel, *own);
+  return name + "_Text_" + size + ".det";
 }
 
 std::string DetailPictureName(int32_t kind, const TDetailSettings& s) {
@@ -122,7 +140,7 @@ std::string DetailPictureName(int32_t kind, const TDetailSettings& s) {
 }
 
 std::string DetailFileBytes(const TDetailModel& model, int32_t kind) {
-  if (!IsKind(kind)) return "";
+  if (!IsSearchKind(kind)) return "";
   const TDetailSettings& s = DetailSettingsOf(model, kind);
   std::string out;
   out.reserve(static_cast<std::size_t>(EmptyDetailFileSize(kind, std::max(s.VarValue, 0))));
@@ -131,11 +149,8 @@ std::string DetailFileBytes(const TDetailModel& model, int32_t kind) {
   Put(out, s.VarValue);
   Put(out, s.ConstValue);
   Put(out, s.TextSize);
-  if (kind == kMultiKind) Put(out, s.Count);
-  if (kind == kApproxKind) Put(out, s.ErrorQuote);
-  if (kind == kSimpleKind) PutSeries(out, model.Simple);
-  if (kind == kMultiKind) PutSeries(out, model.Multi);
-  if (kind == kApproxKind) PutSeries(out, model.Approx);
+  if (const int32_t* own = OwnDetailField(s, kind)) Put(out, *own);
+  VisitKind(model, kind, [&](const auto& state) { PutSeries(out, state); });
   return out;
 }
 
@@ -153,16 +168,16 @@ std::string ParseDetailFile(const std::string& bytes, TDetailData& data) {
   // Older files carry the kind itself and samples in nanoseconds.
   const int32_t divisor = number < kDetailKindBase ? 100 : 1;
   const int32_t kind = number % kDetailKindBase;
-  if (!IsKind(kind))
+  if (!IsSearchKind(kind))
     return Message("Keine Detaildatei (Kennzahl %d). Vorgang abgebrochen.", number);
 
   TDetailData d;
   d.Kind = kind;
   d.Nanoseconds = divisor != 1;
   TDetailSettings& s = d.Settings;
+  int32_t* const own = OwnDetailField(s, kind);
   const bool header = in.Next(s.Modus) && in.Next(s.VarValue) && in.Next(s.ConstValue) &&
-                      in.Next(s.TextSize) &&
-                      (kind == kSimpleKind || in.Next(kind == kMultiKind ? s.Count : s.ErrorQuote));
+                      in.Next(s.TextSize) && (own == nullptr || in.Next(*own));
   if (!header)
     return Message(
         "Die Datei ist unvollst\u00e4ndig: der Kopf braucht %d Bytes, die Datei hat nur %d. "
@@ -174,7 +189,8 @@ std::string ParseDetailFile(const std::string& bytes, TDetailData& data) {
         "Ung\u00fcltige Einstellung %s=%d in der Datei (erlaubt %d bis %d). Vorgang abgebrochen.",
         p.Field, p.Value, p.Low, p.High);
 
-  // VarValue is at most 400 here, so the blocks are at most 14 * 400.
+  // VarValue is at most 400 here, so the blocks are at most the largest
+  // catalogue's size times 400.
   const std::size_t algorithms = AlgorithmCount(kind);
   d.Lists.resize(algorithms * static_cast<std::size_t>(s.VarValue));
   const char* axis = s.Modus == 0 ? "m" : "Sigma";
@@ -212,11 +228,9 @@ std::string ParseDetailFile(const std::string& bytes, TDetailData& data) {
 }
 
 void ApplyDetailData(TDetailModel& model, TDetailData&& data) {
-  if (!IsKind(data.Kind)) return;
+  if (!IsSearchKind(data.Kind)) return;
   InitDetails(model, data.Kind, data.Settings);
-  if (data.Kind == kSimpleKind) TakeSeries(model.Simple, data.Lists);
-  if (data.Kind == kMultiKind) TakeSeries(model.Multi, data.Lists);
-  if (data.Kind == kApproxKind) TakeSeries(model.Approx, data.Lists);
+  VisitKind(model, data.Kind, [&](auto& state) { TakeSeries(state, data.Lists); });
 }
 
 int32_t DetailFileKind(const std::string& bytes) {
@@ -224,7 +238,7 @@ int32_t DetailFileKind(const std::string& bytes) {
   int32_t number = 0;
   if (!in.Next(number)) return -1;
   const int32_t kind = number % kDetailKindBase;
-  return IsKind(kind) ? kind : -1;
+  return IsSearchKind(kind) ? kind : -1;
 }
 
 std::string LoadDetailFile(TDetailModel& model, const std::string& path, int32_t& kind) {

@@ -42,12 +42,10 @@
 // grid counts those as 0). The reader takes the grid from the means, rounded
 // half to even as the grid keeps them, and the verdicts from the medians.
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,10 +110,6 @@ struct TJsonResult {
   std::vector<std::string> Plugins;
 };
 
-// The catalogue names of the three kinds, indexed by kind: benchmark names
-// are matched against them.
-using TJsonCatalogues = std::array<std::span<const char* const>, 3>;
-
 // One timed sample of a file, as the reader meets it: the cell, the
 // algorithm's catalogue index, the entry's "repetition_index" (-1 where the
 // entry has none) and its "real_time" in ns.
@@ -136,17 +130,17 @@ using TJsonSampleSink = std::function<void(const TJsonSample&)>;
 inline constexpr int64_t kMaxJsonResultBytes = int64_t{16} << 30;
 
 // Reads a JSON result file written by TJsonResultWriter into model (settings,
-// grid of means, run time of the kind; enable flags all on) and result.
+// grid of means, run time of the kind; enable flags all on) and result. The
+// benchmark names are matched against the catalogues of the kind registry.
 // Memory stays bounded whatever the file's size: the sample entries are
 // checked and dropped as they are read, after going to samples where one is
 // given. Returns "" or a message saying why the file is refused; on refusal
 // model and result are unchanged.
-std::string ReadJsonResult(const std::string& path, const TJsonCatalogues& catalogues,
-                           TModel& model, TJsonResult& result, const TJsonSampleSink& samples = {});
+std::string ReadJsonResult(const std::string& path, TModel& model, TJsonResult& result,
+                           const TJsonSampleSink& samples = {});
 
 // The same from bytes in memory (for tests and the fuzz target).
-std::string ParseJsonResult(const std::string& bytes, const TJsonCatalogues& catalogues,
-                            TModel& model, TJsonResult& result,
+std::string ParseJsonResult(const std::string& bytes, TModel& model, TJsonResult& result,
                             const TJsonSampleSink& samples = {});
 
 }  // namespace mb

@@ -12,19 +12,10 @@ constexpr TColor kWhite{255, 255, 255}, kBlack{0, 0, 0};
 
 // The selected cell of kind, or nothing for another kind.
 bool SelectionOf(TModel& model, int32_t kind, int32_t*& selM, int32_t*& selSigma) {
-  switch (kind) {
-    case kSimpleKind:
-      selM = &model.Simple.SelM, selSigma = &model.Simple.SelSigma;
-      return true;
-    case kMultiKind:
-      selM = &model.Multi.SelM, selSigma = &model.Multi.SelSigma;
-      return true;
-    case kApproxKind:
-      selM = &model.Approx.SelM, selSigma = &model.Approx.SelSigma;
-      return true;
-    default:
-      return false;
-  }
+  return VisitKind(model, kind, [&](auto& state) {
+    selM = &state.SelM;
+    selSigma = &state.SelSigma;
+  });
 }
 
 TColor ColorOf(std::span<const TColor> colors, int index) {

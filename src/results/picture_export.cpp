@@ -15,6 +15,9 @@ namespace {
 
 constexpr TColor kBlack{0, 0, 0};
 
+// The kinds as a picture's file name begins.
+constexpr const char* kImageNamePrefix[kKindCount] = {"Simple", "Multi", "Approx"};
+
 bool EndsWithPng(const std::string& path) {
   if (path.size() < 4) return false;
   std::string end = path.substr(path.size() - 4);
@@ -38,20 +41,20 @@ int32_t AxisTickStep(int32_t n) {
 }
 
 std::string SaveImageName(const TModel& model, int32_t kind) {
+  // The kind as the name begins, and after the text size its own setting.
   char name[160] = "";
-  const auto format = [&](const TSettings& s, const char* prefix, const int32_t* extra) {
+  WithKind(kind, [&](auto k) {
+    using Kind = decltype(k);
+    const TSettings& s = model.State<Kind>().Settings;
     const std::string size = TextSizeName(s.TextSize);
-    if (extra)
+    const char* prefix = kImageNamePrefix[Kind::Kind];
+    if constexpr (Kind::OwnSetting != nullptr)
       std::snprintf(name, sizeof name, "%s_%d_%d_%s_%d_(%d).bmp", prefix, s.MaxM, s.MaxSigma,
-                    size.c_str(), *extra, s.Iterations);
+                    size.c_str(), s.*Kind::OwnSetting, s.Iterations);
     else
       std::snprintf(name, sizeof name, "%s_%d_%d_%s_(%d).bmp", prefix, s.MaxM, s.MaxSigma,
                     size.c_str(), s.Iterations);
-  };
-  if (kind == kSimpleKind) format(model.Simple.Settings, "Simple", nullptr);
-  if (kind == kMultiKind) format(model.Multi.Settings, "Multi", &model.Multi.Settings.Count);
-  if (kind == kApproxKind)
-    format(model.Approx.Settings, "Approx", &model.Approx.Settings.ErrorQuote);
+  });
   return name;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "algorithms/kind_registry.h"
+#include "core/kind_state.h"
 #include "results/atomic_file.h"
 
 namespace mb {
@@ -12,26 +14,36 @@ namespace {
 // are not settings and get their own slots.
 enum class TField { Kind, MaxM, MaxSigma, TextSize, Iterations, Extra, Scale, RunTime, CreateText };
 
+// The kind's own setting (Count, ErrorQuote) is the header's Extra field; a
+// kind without one has none.
 std::vector<TField> HeaderFields(int32_t kind) {
-  if (kind == kSimpleKind)
+  if (DescribeKind(kind).OwnSetting == nullptr)
     return {TField::Kind,       TField::MaxM,  TField::MaxSigma, TField::TextSize,
             TField::Iterations, TField::Scale, TField::RunTime,  TField::CreateText};
   return {TField::Kind,  TField::MaxM,  TField::MaxSigma, TField::TextSize,  TField::Iterations,
           TField::Extra, TField::Scale, TField::RunTime,  TField::CreateText};
 }
 
+// Bytes of a header field: the run time takes 8, every other 4.
+int32_t FieldWidth(TField f) {
+  return f == TField::RunTime ? 8 : 4;
+}
+
 int AlgorithmCount(int32_t kind) {
   return kAlgorithmCount[static_cast<std::size_t>(kind)];
 }
 
+// The run time of kind, the exact kind's for any other number.
 int64_t RunTimeOf(const TModel& model, int32_t kind) {
-  if (kind == kMultiKind) return model.Multi.RunTime;
-  if (kind == kApproxKind) return model.Approx.RunTime;
-  return model.Simple.RunTime;
+  int64_t run_time = model.Simple.RunTime;
+  VisitKind(model, kind, [&](const auto& state) { run_time = state.RunTime; });
+  return run_time;
 }
 
-int32_t& ExtraField(TSettings& s, int32_t kind) {
-  return kind == kApproxKind ? s.ErrorQuote : s.Count;
+// The Extra field: the kind's own setting (only kinds that have one write it).
+template <class Settings>  // TSettings, const or not
+auto& ExtraField(Settings& s, int32_t kind) {
+  return s.*DescribeKind(kind).OwnSetting;
 }
 
 void Put(std::string& out, uint64_t value, int bytes) {
@@ -71,6 +83,17 @@ struct TSettingProblem {
   int32_t Value = 0, Low = 0, High = 0;
 };
 
+// The kinds' own settings: their names in messages and their controls' ranges.
+struct TOwnSettingRange {
+  int32_t TSettings::*Member;
+  const char* Field;
+  int32_t Low, High;
+};
+constexpr TOwnSettingRange kOwnSettingRanges[] = {
+    {&TSettings::Count, "Count", kMinCount, kMaxCount},
+    {&TSettings::ErrorQuote, "ErrorQuote", kMinErrorQuote, kMaxErrorQuote},
+};
+
 // The first setting of kind outside what the page's controls can produce.
 TSettingProblem SettingProblem(int32_t kind, const TSettings& s) {
   const auto outside = [](int32_t v, int32_t low, int32_t high) { return v < low || v > high; };
@@ -78,10 +101,9 @@ TSettingProblem SettingProblem(int32_t kind, const TSettings& s) {
     return {"Iterations", s.Iterations, kMinIterations, kMaxIterations};
   if (outside(s.TextSize, 0, kLargestTextSize))
     return {"TextSize", s.TextSize, 0, kLargestTextSize};
-  if (kind == kMultiKind && outside(s.Count, kMinCount, kMaxCount))
-    return {"Count", s.Count, kMinCount, kMaxCount};
-  if (kind == kApproxKind && outside(s.ErrorQuote, kMinErrorQuote, kMaxErrorQuote))
-    return {"ErrorQuote", s.ErrorQuote, kMinErrorQuote, kMaxErrorQuote};
+  for (const TOwnSettingRange& own : kOwnSettingRanges)
+    if (own.Member == DescribeKind(kind).OwnSetting && outside(s.*own.Member, own.Low, own.High))
+      return {own.Field, s.*own.Member, own.Low, own.High};
   if (outside(s.CreateText, 0, 2)) return {"CreateText", s.CreateText, 0, 2};
   return {};
 }
@@ -89,7 +111,9 @@ TSettingProblem SettingProblem(int32_t kind, const TSettings& s) {
 }  // namespace
 
 int32_t ResultHeaderSize(int32_t kind) {
-  return kind == kSimpleKind ? 36 : 40;
+  int32_t size = 0;
+  for (TField f : HeaderFields(kind)) size += FieldWidth(f);
+  return size;
 }
 
 int64_t ResultFileSize(int32_t kind, int32_t maxM, int32_t maxSigma) {
@@ -119,7 +143,7 @@ std::string ResultFileBytes(const TModel& model, int32_t kind, int32_t scalePosi
         Put(out, static_cast<uint32_t>(s.Iterations), 4);
         break;
       case TField::Extra:
-        Put(out, static_cast<uint32_t>(kind == kApproxKind ? s.ErrorQuote : s.Count), 4);
+        Put(out, static_cast<uint32_t>(ExtraField(s, kind)), 4);
         break;
       case TField::Scale:
         Put(out, static_cast<uint32_t>(scalePosition), 4);
@@ -132,9 +156,7 @@ std::string ResultFileBytes(const TModel& model, int32_t kind, int32_t scalePosi
         break;
     }
   }
-  if (kind == kSimpleKind) PutGrid(out, model.Simple);
-  if (kind == kMultiKind) PutGrid(out, model.Multi);
-  if (kind == kApproxKind) PutGrid(out, model.Approx);
+  VisitKind(model, kind, [&](const auto& state) { PutGrid(out, state); });
   return out;
 }
 
@@ -144,15 +166,16 @@ std::string SaveResultFile(const TModel& model, int32_t kind, int32_t scalePosit
 }
 
 std::string WrongKindMessage(int32_t kind) {
-  if (kind == kMultiKind) return "Keine Datei zur multiplen Mustersuche. Vorgang abgebrochen.";
-  if (kind == kApproxKind) return "Keine Datei zur unscharfen Mustersuche. Vorgang abgebrochen.";
-  return "Keine Datei zur einfachen Mustersuche. Vorgang abgebrochen.";
+  // The kind as the message names it; the exact kind's for any other number.
+  static constexpr const char* kSearch[kKindCount] = {"einfachen", "multiplen", "unscharfen"};
+  return std::string("Keine Datei zur ") + kSearch[IsSearchKind(kind) ? kind : kSimpleKind] +
+         " Mustersuche. Vorgang abgebrochen.";
 }
 
 std::string ParseResultFile(const std::string& bytes, int32_t kind, const TModel& model,
                             int32_t currentScale, TResultData& data) {
   uint64_t v = 0;
-  if (kind < 0 || kind > 2 || !Get(bytes, 0, 4, v) || static_cast<int32_t>(v) != kind)
+  if (!IsSearchKind(kind) || !Get(bytes, 0, 4, v) || static_cast<int32_t>(v) != kind)
     return WrongKindMessage(kind);
 
   TResultData d;
@@ -162,7 +185,7 @@ std::string ParseResultFile(const std::string& bytes, int32_t kind, const TModel
   d.RunTime = RunTimeOf(model, kind);
   std::size_t offset = 0;
   for (TField f : HeaderFields(kind)) {
-    const int width = f == TField::RunTime ? 8 : 4;
+    const int width = FieldWidth(f);
     if (Get(bytes, offset, width, v)) {
       const auto i32 = static_cast<int32_t>(static_cast<uint32_t>(v));
       switch (f) {
@@ -229,30 +252,16 @@ std::string ParseResultFile(const std::string& bytes, int32_t kind, const TModel
 }
 
 void ApplyResultHeader(TModel& model, const TResultData& data) {
-  switch (data.Kind) {
-    case kSimpleKind:
-      model.Simple.Settings = data.Settings;
-      model.Simple.RunTime = data.RunTime;
-      break;
-    case kMultiKind:
-      model.Multi.Settings = data.Settings;
-      model.Multi.RunTime = data.RunTime;
-      break;
-    case kApproxKind:
-      model.Approx.Settings = data.Settings;
-      model.Approx.RunTime = data.RunTime;
-      break;
-    default:
-      break;
-  }
+  VisitKind(model, data.Kind, [&](auto& state) {
+    state.Settings = data.Settings;
+    state.RunTime = data.RunTime;
+  });
 }
 
 void ApplyResultGrid(TModel& model, const TResultData& data) {
-  if (data.Kind < kSimpleKind || data.Kind > kApproxKind) return;
+  if (!IsSearchKind(data.Kind)) return;
   InitGlobalArrays(model, data.Kind);
-  if (data.Kind == kSimpleKind) FillGrid(model.Simple, data.Grid);
-  if (data.Kind == kMultiKind) FillGrid(model.Multi, data.Grid);
-  if (data.Kind == kApproxKind) FillGrid(model.Approx, data.Grid);
+  VisitKind(model, data.Kind, [&](auto& state) { FillGrid(state, data.Grid); });
 }
 
 void ApplyResultData(TModel& model, const TResultData& data) {

@@ -51,11 +51,6 @@ struct TConstructedCell {
   std::array<int64_t, N> Peak;
 };
 
-TJsonCatalogues Catalogues() {
-  return {CatalogueOf(kSimpleKind).Names, CatalogueOf(kMultiKind).Names,
-          CatalogueOf(kApproxKind).Names};
-}
-
 // A small exact run of 6 iterations over m 1..2, sigma 2..3 with three
 // algorithms: a decided cell with hits, a tied cell without hit checking, a
 // cell whose means end in .5 and in which Pos did not run once (with memory
@@ -207,7 +202,7 @@ TEST_F(JsonResults, RoundTripGivesTheSettingsMeansAndVerdictsOfTheRun) {
   run_.Write(Path("run.json"), statistics);
   TModel model;
   TJsonResult result;
-  ASSERT_EQ(ReadJsonResult(Path("run.json"), Catalogues(), model, result), "");
+  ASSERT_EQ(ReadJsonResult(Path("run.json"), model, result), "");
 
   EXPECT_EQ(result.Kind, kSimpleKind);
   EXPECT_EQ(result.Settings, run_.Info().Settings);
@@ -245,7 +240,7 @@ TEST_F(JsonResults, RoundTripGivesTheSettingsMeansAndVerdictsOfTheRun) {
   // The bytes in memory read the same.
   TModel again;
   TJsonResult again_result;
-  ASSERT_EQ(ParseJsonResult(Slurp(Path("run.json")), Catalogues(), again, again_result), "");
+  ASSERT_EQ(ParseJsonResult(Slurp(Path("run.json")), again, again_result), "");
   EXPECT_EQ(ResultFileBytes(again, kSimpleKind, 0), ResultFileBytes(model, kSimpleKind, 0));
   EXPECT_EQ(again_result.Context, result.Context);
 }
@@ -255,7 +250,7 @@ TEST_F(JsonResults, EverySampleIsAnIterationEntryAndTheContextSaysTheRun) {
   const std::string text = WrittenRun(statistics);
   TModel model;
   TJsonResult result;
-  ASSERT_EQ(ParseJsonResult(text, Catalogues(), model, result), "");
+  ASSERT_EQ(ParseJsonResult(text, model, result), "");
   auto count = [&](const std::string& what) {
     std::size_t n = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
@@ -385,7 +380,7 @@ TEST_F(JsonResults, RefusedFilesLeaveModelAndResultUnchanged) {
                                ResultFileBytes(model, kMultiKind, 0) +
                                ResultFileBytes(model, kApproxKind, 0);
     TJsonResult result;
-    const std::string problem = ParseJsonResult(c.bytes, Catalogues(), model, result);
+    const std::string problem = ParseJsonResult(c.bytes, model, result);
     EXPECT_EQ(problem.rfind("not a MatchBench JSON result: ", 0), 0u) << c.what << ": " << problem;
     EXPECT_EQ(ResultFileBytes(model, kSimpleKind, 0) + ResultFileBytes(model, kMultiKind, 0) +
                   ResultFileBytes(model, kApproxKind, 0),
@@ -398,7 +393,7 @@ TEST_F(JsonResults, RefusedFilesLeaveModelAndResultUnchanged) {
   TModel model;
   TJsonResult result;
   const std::string missing = Path("missing.json");
-  EXPECT_NE(ReadJsonResult(missing, Catalogues(), model, result).find(missing), std::string::npos);
+  EXPECT_NE(ReadJsonResult(missing, model, result).find(missing), std::string::npos);
 }
 
 TEST_F(JsonResults, CancelledOrFailedWritesLeaveNoFile) {

@@ -29,17 +29,15 @@ std::string Golden() {
 }
 
 TEST(JsonSamples, EveryIterationEntryReachesTheCallback) {
-  const TJsonCatalogues catalogues = {CatalogueOf(0).Names, CatalogueOf(1).Names,
-                                      CatalogueOf(2).Names};
   const std::string bytes = Golden();
   ASSERT_FALSE(bytes.empty());
   std::vector<TJsonSample> samples;
   TModel model, plainModel;
   TJsonResult result, plain;
-  ASSERT_EQ(ParseJsonResult(bytes, catalogues, model, result,
-                            [&](const TJsonSample& s) { samples.push_back(s); }),
-            "");
-  ASSERT_EQ(ParseJsonResult(bytes, catalogues, plainModel, plain), "");
+  ASSERT_EQ(
+      ParseJsonResult(bytes, model, result, [&](const TJsonSample& s) { samples.push_back(s); }),
+      "");
+  ASSERT_EQ(ParseJsonResult(bytes, plainModel, plain), "");
   EXPECT_EQ(result.Settings, plain.Settings);
 
   std::size_t entries = 0;
@@ -70,7 +68,7 @@ TEST(JsonSamples, EveryIterationEntryReachesTheCallback) {
   samples.clear();
   TModel refusedModel;
   TJsonResult refused;
-  EXPECT_NE(ParseJsonResult(broken, catalogues, refusedModel, refused,
+  EXPECT_NE(ParseJsonResult(broken, refusedModel, refused,
                             [&](const TJsonSample& s) { samples.push_back(s); }),
             "");
   EXPECT_EQ(samples.size(), entries);
