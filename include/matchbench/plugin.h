@@ -29,8 +29,11 @@ typedef struct mb_plugin {
   int kind;         /* 0 exact, 1 multi-pattern, 2 approximate */
   /* Searches the whole text; k is the allowed number of errors (approximate only).
      Returns 0 when it ran, non-zero when it refuses the input (too long a pattern...).
-     hit may be NULL: then the plug-in only searches (the timed calls). Such a
-     search must still do its whole work: a loop whose only effect is the hit
+     hit may be NULL where the program wants no hits (a run without hit
+     checking, the detail measurement, search --repeat): then the plug-in only
+     searches. With hit checking on, the timed calls of a run pass hit, as the
+     catalogue's entries collect theirs. A search without hit must still do its
+     whole work: a loop whose only effect is the hit
      callback may be removed by the compiler when hit is NULL, so store a
      result of it (the number of hits, say) in a volatile variable. */
   int (*search)(const unsigned char* text, size_t n, const unsigned char* const* patterns,
