@@ -25,10 +25,16 @@ std::string RunSettingsProblem(TSearchKind kind, const TSettings& s, int32_t gri
     return OutOfRange("Iterations", s.Iterations, kMinIterations, kMaxIterations);
   if (s.TextSize < 0 || s.TextSize > kLargestTextSize)
     return OutOfRange("TextSize", s.TextSize, 0, kLargestTextSize);
-  if (kind == kMultiKind && (s.Count < kMinCount || s.Count > kMaxCount))
-    return OutOfRange("Count", s.Count, kMinCount, kMaxCount);
-  if (kind == kApproxKind && (s.ErrorQuote < kMinErrorQuote || s.ErrorQuote > kMaxErrorQuote))
-    return OutOfRange("ErrorQuote", s.ErrorQuote, kMinErrorQuote, kMaxErrorQuote);
+  std::string own;
+  WithKind(kind, [&](auto k) {
+    using Kind = decltype(k);
+    if constexpr (Kind::OwnSetting != nullptr) {
+      const int32_t value = s.*Kind::OwnSetting;
+      if (value < Kind::OwnSettingMin || value > Kind::OwnSettingMax)
+        own = OutOfRange(Kind::OwnSettingName, value, Kind::OwnSettingMin, Kind::OwnSettingMax);
+    }
+  });
+  if (!own.empty()) return own;
   if (gridMaxM < s.MaxM || gridMaxSigma < s.MaxSigma)
     return "Ergebnisraster passt nicht zu den Einstellungen. Durchlauf nicht gestartet.";
   return "";

@@ -95,6 +95,27 @@ void InitDetails(TDetailModel& model, int32_t kind, const TDetailSettings& s) {
   }
 }
 
+namespace {
+
+// The kind's own setting (Count, ErrorQuote) outside its range, or none.
+TDetailSettingProblem OwnSettingProblem(int32_t kind, const TDetailSettings& s) {
+  TDetailSettingProblem problem;
+  WithKind(kind, [&](auto k) {
+    using Kind = decltype(k);
+    if constexpr (Kind::OwnSetting != nullptr) {
+      TSettings own;  // the detail settings carry the same two fields
+      own.Count = s.Count;
+      own.ErrorQuote = s.ErrorQuote;
+      const int32_t value = own.*Kind::OwnSetting;
+      if (value < Kind::OwnSettingMin || value > Kind::OwnSettingMax)
+        problem = {Kind::OwnSettingName, value, Kind::OwnSettingMin, Kind::OwnSettingMax};
+    }
+  });
+  return problem;
+}
+
+}  // namespace
+
 TDetailSettingProblem DetailSettingsProblem(int32_t kind, const TDetailSettings& s) {
   const auto outside = [](const char* field, int32_t value, int32_t low, int32_t high) {
     return value < low || value > high ? TDetailSettingProblem{field, value, low, high}
@@ -105,10 +126,7 @@ TDetailSettingProblem DetailSettingsProblem(int32_t kind, const TDetailSettings&
         outside("VarValue", s.VarValue, kMinVarValue, kMaxVarValue),
         outside("ConstValue", s.ConstValue, 0, kMaxMLimit),
         outside("TextSize", s.TextSize, 0, kLargestTextSize),
-        kind == kMultiKind ? outside("Count", s.Count, kMinCount, kMaxCount)
-                           : TDetailSettingProblem{},
-        kind == kApproxKind ? outside("ErrorQuote", s.ErrorQuote, kMinErrorQuote, kMaxErrorQuote)
-                            : TDetailSettingProblem{}})
+        OwnSettingProblem(kind, s)})
     if (p.Field != nullptr) return p;
   return {};
 }

@@ -28,6 +28,7 @@ struct TSimpleKind {
   // The setting only this kind has (none here), its label and limits.
   static constexpr int32_t TSettings::*OwnSetting = nullptr;
   static constexpr const char* OwnSettingLabel = "";
+  static constexpr const char* OwnSettingName = "";  // in messages and files
   static constexpr int32_t OwnSettingMin = 0, OwnSettingMax = 0;
   using Hit = int32_t;
 };
@@ -41,6 +42,7 @@ struct TMultiKind {
   static constexpr const char* ShortCaption = "Mehrfach";
   static constexpr int32_t TSettings::*OwnSetting = &TSettings::Count;
   static constexpr const char* OwnSettingLabel = "Anzahl der Muster";
+  static constexpr const char* OwnSettingName = "Count";
   static constexpr int32_t OwnSettingMin = kMinCount, OwnSettingMax = kMaxCount;
   using Hit = TTreffer;
 };
@@ -54,6 +56,7 @@ struct TApproxKind {
   static constexpr const char* ShortCaption = "Unscharf";
   static constexpr int32_t TSettings::*OwnSetting = &TSettings::ErrorQuote;
   static constexpr const char* OwnSettingLabel = "Fehlerquote (in %)";
+  static constexpr const char* OwnSettingName = "ErrorQuote";
   static constexpr int32_t OwnSettingMin = kMinErrorQuote, OwnSettingMax = kMaxErrorQuote;
   using Hit = TApproxTreffer;
 };

@@ -1,5 +1,7 @@
 #include "core/model.h"
 
+#include "core/kind_state.h"
+
 namespace mb {
 
 namespace {
@@ -23,26 +25,12 @@ void MapCellSize(int32_t maxM, int32_t maxSigma, int32_t& width, int32_t& height
 }
 
 void InitGlobalArrays(TModel& model, int32_t kind) {
-  switch (kind) {
-    case kSimpleKind:
-      InitKind(model.Simple);
-      break;
-    case kMultiKind:
-      InitKind(model.Multi);
-      break;
-    case kApproxKind:
-      InitKind(model.Approx);
-      break;
-    default:
-      break;
-  }
-  model.Simple.SelM = model.Simple.SelSigma = 0;
-  model.Multi.SelM = model.Multi.SelSigma = 0;
-  model.Approx.SelM = model.Approx.SelSigma = 0;
+  VisitKind(model, kind, [](auto& state) { InitKind(state); });
+  ForEachKind([&](auto k) { model.State<decltype(k)>().SelM = model.State<decltype(k)>().SelSigma = 0; });
 }
 
 void TModel::InitAll() {
-  for (int32_t kind = 0; kind < 3; ++kind) InitGlobalArrays(*this, kind);
+  ForEachKind([this](auto k) { InitGlobalArrays(*this, decltype(k)::Kind); });
 }
 
 }  // namespace mb

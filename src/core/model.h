@@ -147,9 +147,9 @@ struct TModel {
 // The settings of kind 1 (multi), 2 (approx) or, for any other number, 0 (exact).
 template <class Model>
 auto& SettingsOf(Model& model, int32_t kind) {
-  if (kind == kMultiKind) return model.Multi.Settings;
-  if (kind == kApproxKind) return model.Approx.Settings;
-  return model.Simple.Settings;
+  auto* settings = &model.Simple.Settings;
+  WithKind(kind, [&](auto k) { settings = &model.template State<decltype(k)>().Settings; });
+  return *settings;
 }
 
 // Sizes and clears the grid of kind (0, 1, 2), computes its map cell size and
@@ -235,14 +235,16 @@ inline int64_t ApproxAverageTime(const TApproxTimesArray& t, int a) {
   return KindAverageTime<TApproxKind>(t, a);
 }
 
-inline int BestAlgorithm(const TTimeRow<TSimpleKind>& row, const std::array<bool, 14>& enabled) {
+inline int BestAlgorithm(const TTimeRow<TSimpleKind>& row,
+                         const std::array<bool, TSimpleKind::N>& enabled) {
   return KindBestAlgorithm<TSimpleKind>(row, enabled);
 }
-inline int BestMultiAlgorithm(const TTimeRow<TMultiKind>& row, const std::array<bool, 9>& enabled) {
+inline int BestMultiAlgorithm(const TTimeRow<TMultiKind>& row,
+                              const std::array<bool, TMultiKind::N>& enabled) {
   return KindBestAlgorithm<TMultiKind>(row, enabled);
 }
 inline int BestApproxAlgorithm(const TTimeRow<TApproxKind>& row,
-                               const std::array<bool, 4>& enabled) {
+                               const std::array<bool, TApproxKind::N>& enabled) {
   return KindBestAlgorithm<TApproxKind>(row, enabled);
 }
 

@@ -1,5 +1,7 @@
 #include "core/run_summary.h"
 
+#include "core/kind_state.h"
+
 #include "core/format.h"
 
 namespace mb {
@@ -37,14 +39,10 @@ std::string RunSummaryOf(const TSettings& settings, int64_t runTimeMs) {
 }
 
 std::string RunSummary(const TModel& model) {
-  switch (model.SearchMode) {
-    case kMultiKind:
-      return RunSummaryOf(model.Multi.Settings, model.Multi.RunTime);
-    case kApproxKind:
-      return RunSummaryOf(model.Approx.Settings, model.Approx.RunTime);
-    default:
-      return RunSummaryOf(model.Simple.Settings, model.Simple.RunTime);
-  }
+  std::string summary;
+  VisitKind(model, IsSearchKind(model.SearchMode) ? model.SearchMode : kSimpleKind,
+            [&](const auto& state) { summary = RunSummaryOf(state.Settings, state.RunTime); });
+  return summary;
 }
 
 }  // namespace mb
