@@ -17,18 +17,20 @@
 // - The hash: the q characters are read as one little-endian word (one
 //   unaligned 8-byte load, masked to q bytes), multiplied by an odd constant
 //   and cut to its top B bits, B = 12 (4096 entries, 8 KiB: stays in the
-//   first-level cache). The published hash (shift-and-add, 8 bits) puts all
-//   q-grams of a long pattern over a large alphabet into 256 slots, so nearly
-//   every window moved by little; measured on 10 MiB random texts at sigma
-//   256, m 256, the wider table moves q = 3 from below the standard
-//   Boyer-Moore-Horspool searcher's speed to several times above it, and 12
-//   bits were as fast as 14 or 16 elsewhere.
+//   first-level cache). The published hash (shift-and-add, 8 bits) puts the
+//   q-grams of a long pattern over a large alphabet into 256 slots, so most
+//   windows move by little; with 4096 slots a random window of a 256-character
+//   pattern over 20 to 256 letters moves by 244 on average.
+// - From m = 32 on, each step asks for the text four maximal shifts ahead:
+//   there the windows are far apart and each would otherwise wait for its
+//   text from memory (sigma 20, m 64 on 10 MiB: 1.5 to 1.9 times the standard
+//   searcher's speed).
 // - Loads that would pass the text's end (the word read at the last q-gram
 //   reaches 8 - q bytes further) are replaced by byte reads for the last
 //   windows.
 // - After an occurrence the window moves by exactly one position.
-// - m < q (which the paper does not accept): q = 3 for m >= 3, a plain scan
-//   for shorter patterns.
+// - m < q (which the paper does not accept): q = 3 for m >= 3, a scan for
+//   the first character for shorter patterns.
 
 #include "algorithms/hash_q.h"
 
@@ -38,6 +40,7 @@
 #include <cstring>
 
 #include "algorithms/exact_hits.h"
+#include "algorithms/find_byte.h"
 
 namespace mb {
 
@@ -120,21 +123,17 @@ int32_t HashQSearch(std::string_view text, std::string_view pattern, TPositionLi
   return hits.Finish();
 }
 
-// Patterns of one or two characters: the first character's places by memchr.
+// Patterns of one or two characters: the first character's places, 16 bytes
+// at a time.
 int32_t ShortSearch(std::string_view text, std::string_view pattern, TPositionList* list) {
   THitWriter hits(list);
   const std::size_t m = pattern.size();
   if (text.size() >= m) {
-    const char* const begin = text.data();
-    const char* const last = begin + (text.size() - m);  // the last window start
-    const char* at = begin;
-    while (at <= last) {
-      at = static_cast<const char*>(
-          std::memchr(at, pattern[0], static_cast<std::size_t>(last - at) + 1));
-      if (at == nullptr) break;
-      if (m == 1 || at[1] == pattern[1]) hits.Add(at - begin + 1);
-      ++at;
-    }
+    const TByte* const t = Bytes(text);
+    const TByte* const p = Bytes(pattern);
+    const TByte* const end = t + (text.size() - m + 1);  // one past the last window start
+    for (const TByte* at = FindByte(t, end, p[0]); at != end; at = FindByte(at + 1, end, p[0]))
+      if (m == 1 || at[1] == p[1]) hits.Add(at - t + 1);
   }
   return hits.Finish();
 }
