@@ -6,10 +6,13 @@
 
 #include "algorithms/approx_catalogue.h"
 #include "algorithms/exact_catalogue.h"
+#include "algorithms/hash_q.h"
 #include "algorithms/multi_catalogue.h"
 #include "algorithms/packed_epsm.h"
 #include "algorithms/packed_first_last.h"
 #include "algorithms/packed_ssef.h"
+#include "algorithms/qgram_filter.h"
+#include "algorithms/two_way.h"
 
 namespace mb {
 
@@ -17,13 +20,18 @@ namespace {
 
 // The extended catalogues, one row an entry: name, map colour, line colour,
 // marker, routine (and the instruction set it needs).
+// The longest pattern the program draws; entries with tables per pattern
+// position take up to this many characters.
+constexpr int32_t kLongestPattern = kMaxMLimit;
+
 // One row of the exact extended catalogue: its line colour is its map colour.
 TExtendedEntry Exact(const char* name, TColor color, uint8_t marker, TExactRoutine routine,
-                     int32_t minM = 1, const char* needs = nullptr,
+                     int32_t minM = 1, int32_t maxM = INT32_MAX, const char* needs = nullptr,
                      bool (*supported)() = nullptr) {
   TExtendedEntry e{name, color, color, marker};
   e.Exact = routine;
   e.MinM = minM;
+  e.MaxM = maxM;
   e.Needs = needs;
   e.Supported = supported;
   return e;
@@ -33,11 +41,16 @@ TExtendedEntry Exact(const char* name, TColor color, uint8_t marker, TExactRouti
 // other's (at least 70 apart in RGB).
 // clang-format off
 const std::vector<TExtendedEntry> kExtendedExact = {
-    Exact("EPSM", {60, 120, 240}, 0, EpsmSearch, 1, "SSE4.2", EpsmSupported),
-    Exact("EPSM (AVX2)", {240, 60, 100}, 1, EpsmAvx2Search, 1, "AVX2", EpsmAvx2Supported),
-    Exact("SSEF", {40, 240, 120}, 2, SsefSearch, 16, "SSE2", SsefSupported),
-    Exact("Packed first/last (AVX2)", {140, 240, 20}, 3, PackedFirstLastAvx2Search, 1, "AVX2", PackedFirstLastAvx2Supported),
-    Exact("Packed first/last (SSE2)", {100, 20, 240}, 0, PackedFirstLastSse2Search, 1, "SSE2", PackedFirstLastSse2Supported),
+    Exact("Hash3", {80, 180, 60}, 1, Hash3Search, 1, kLongestPattern),
+    Exact("Hash5", {240, 80, 200}, 2, Hash5Search, 1, kLongestPattern),
+    Exact("Hash8", {80, 200, 200}, 3, Hash8Search, 1, kLongestPattern),
+    Exact("QF", {200, 180, 60}, 0, QgramFilterSearch, 1, kLongestPattern),
+    Exact("Two-Way", {40, 60, 180}, 1, TwoWaySearch, 1, kLongestPattern),
+    Exact("EPSM", {60, 120, 240}, 0, EpsmSearch, 1, INT32_MAX, "SSE4.2", EpsmSupported),
+    Exact("EPSM (AVX2)", {240, 60, 100}, 1, EpsmAvx2Search, 1, INT32_MAX, "AVX2", EpsmAvx2Supported),
+    Exact("SSEF", {40, 240, 120}, 2, SsefSearch, 16, INT32_MAX, "SSE2", SsefSupported),
+    Exact("Packed first/last (AVX2)", {140, 240, 20}, 3, PackedFirstLastAvx2Search, 1, INT32_MAX, "AVX2", PackedFirstLastAvx2Supported),
+    Exact("Packed first/last (SSE2)", {100, 20, 240}, 0, PackedFirstLastSse2Search, 1, INT32_MAX, "SSE2", PackedFirstLastSse2Supported),
 };
 // clang-format on
 const std::vector<TExtendedEntry> kExtendedMulti = {};

@@ -125,8 +125,7 @@ TDetailSettingProblem DetailSettingsProblem(int32_t kind, const TDetailSettings&
        {outside("Modus", s.Modus, 0, 1),
         outside("VarValue", s.VarValue, kMinVarValue, kMaxVarValue),
         outside("ConstValue", s.ConstValue, 0, kMaxMLimit),
-        outside("TextSize", s.TextSize, 0, kLargestTextSize),
-        OwnSettingProblem(kind, s)})
+        outside("TextSize", s.TextSize, 0, kLargestTextSize), OwnSettingProblem(kind, s)})
     if (p.Field != nullptr) return p;
   return {};
 }

@@ -26,7 +26,8 @@ void MapCellSize(int32_t maxM, int32_t maxSigma, int32_t& width, int32_t& height
 
 void InitGlobalArrays(TModel& model, int32_t kind) {
   VisitKind(model, kind, [](auto& state) { InitKind(state); });
-  ForEachKind([&](auto k) { model.State<decltype(k)>().SelM = model.State<decltype(k)>().SelSigma = 0; });
+  ForEachKind(
+      [&](auto k) { model.State<decltype(k)>().SelM = model.State<decltype(k)>().SelSigma = 0; });
 }
 
 void TModel::InitAll() {
