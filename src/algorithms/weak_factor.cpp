@@ -14,8 +14,14 @@
 // Follows D. Cantone, S. Faro and A. Pavone, "Speeding up string matching by
 // weak factor recognition", PSC 2017.
 //
-// Choices (measured on 10 MiB random texts against the standard library's
-// Horspool searcher): TODO.
+// Choices, measured on 10 MiB random texts (throughput relative to the
+// standard library's Horspool searcher): a table of 2^20 bits (128 KiB) and
+// the hash h' = 4h + c, rather than 2^16 bits and h' = 2h + c, which fill up
+// from m 64 on (sigma 4, m 16: 14.7 instead of 2.5; sigma 20, m 64: 2.3
+// instead of 1.1). q = 2 is best where few text characters occur in the
+// pattern (sigma 256, m 4: 6.6 against 1.7 with q = 3), q = 3 elsewhere below
+// m 128 (sigma 20, m 4: 4.8 against 2.8), q = 4 for long patterns (sigma 20,
+// m 256: 6.4 against 2.6).
 //
 // Deliberate deviations: no sentinel (the published loop stops on a copy of
 // the pattern written past the text; here the loop checks the window's
@@ -23,6 +29,8 @@
 
 #include "algorithms/weak_factor.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -32,15 +40,9 @@ namespace mb {
 
 namespace {
 
-#ifndef WFR_BITS
-#define WFR_BITS 16
-#endif
-#ifndef WFR_SHIFT
-#define WFR_SHIFT 1
-#endif
-constexpr int kBits = WFR_BITS;
+constexpr int kBits = 20;
 constexpr uint32_t kMask = (uint32_t{1} << kBits) - 1;
-constexpr int kShift = WFR_SHIFT;
+constexpr int kShift = 2;
 
 // The hash of a string read from its end leftwards, extended by the next
 // character c to the left.
@@ -94,6 +96,19 @@ template <int Q>
   }
 }
 
+// q = 4 from m 128 on; below, q = 2 where fewer than one in eight of the
+// text's first characters occur in the pattern (most windows end at their
+// first q-gram anyway, and a shorter one is read sooner), q = 3 otherwise.
+int64_t ChooseQ(const TByte* t, int64_t n, const TByte* p, int64_t m) {
+  if (m >= 128) return 4;
+  std::array<bool, 256> in{};
+  for (int64_t i = 0; i < m; ++i) in[p[i]] = true;
+  const int64_t sample = std::min<int64_t>(n, 1024);
+  int64_t present = 0;
+  for (int64_t i = 0; i < sample; ++i) present += in[t[i]] ? 1 : 0;
+  return present * 8 < sample ? 2 : 3;
+}
+
 }  // namespace
 
 int32_t WFRSearch(std::string_view text, std::string_view pattern, TPositionList* list) {
@@ -101,10 +116,7 @@ int32_t WFRSearch(std::string_view text, std::string_view pattern, TPositionList
   const auto n = static_cast<int64_t>(text.size());
   const TByte* t = Bytes(text);
   const TByte* p = Bytes(pattern);
-#ifndef WFR_Q
-#define WFR_Q 2
-#endif
-  switch (std::min<int64_t>(m, WFR_Q)) {
+  switch (std::min(m, ChooseQ(t, n, p, m))) {
     case 1:
       return Scan<1>(t, n, p, m, list);
     case 2:
