@@ -5,12 +5,12 @@
 // after a window's last two characters, or the shift where there is none: m
 // when the last character alone has no edge, m - 1 when the second has none.
 // Most windows on larger alphabets end there, so the loop that passes over
-// them makes one load per window.
+// them reads two characters and two small tables per window.
 //
-// Cost: preprocessing O(256 m + 65536) (the oracle's transition table and the
-// pair table, built at every call); search O(nm) in the worst case, sublinear
-// on average; space (m + 1) * 256 + 65536 states of 16 bits (32 bits for
-// m > 32766).
+// Cost: preprocessing O(256 (m + sigma_p)) (the oracle's transition table and
+// the pair table, built at every call); search O(nm) in the worst case, sublinear
+// on average; space (m + 1 + sigma_p) * 256 states of 16 bits (32 bits for
+// m > 32766), sigma_p the pattern's distinct characters.
 //
 // Follows S. Faro and T. Lecroq, "Efficient variants of the
 // backward-oracle-matching algorithm", PSC 2008 (extended BOM), on the
@@ -26,6 +26,7 @@
 #include "algorithms/ebom.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -55,32 +56,43 @@ std::vector<State> ReversedOracle(const TByte* p, int64_t m) {
   return delta;
 }
 
-// pairs[a * 256 + b]: the state after reading a then b from the initial
-// state, or -1 where a has no edge (the window moves by m), or -2 where b has
-// none (it moves by m - 1): a window without a state moves by m + 1 + entry.
+// The pair table over the characters a with an edge from the initial state:
+// rank[a] numbers them from 1 (0 for the others), and pairs[rank[a] * 256 + b]
+// holds the state after reading a then b, or -1 where a has no edge (row 0:
+// the window moves by m), or -2 where b has none (it moves by m - 1): a window
+// without a state moves by m + 1 + entry. Rows only for the pattern's own
+// characters keep the table small enough for the first-level cache on
+// alphabets larger than the pattern, where nearly every window ends here.
 template <class State>
-std::vector<State> PairTable(const std::vector<State>& delta) {
-  std::vector<State> pairs(65536);
+struct TPairTable {
+  std::array<uint16_t, 256> Rank{};
+  std::vector<State> Pairs;
+};
+
+template <class State>
+TPairTable<State> PairTable(const std::vector<State>& delta) {
+  TPairTable<State> table;
+  std::size_t rows = 1;
+  for (std::size_t a = 0; a < 256; ++a)
+    if (delta[a] != 0) table.Rank[a] = static_cast<uint16_t>(rows++);
+  table.Pairs.assign(rows * 256, static_cast<State>(-1));
   for (std::size_t a = 0; a < 256; ++a) {
-    const State first = delta[a];
-    State* row = pairs.data() + a * 256;
-    if (first == 0) {
-      std::fill(row, row + 256, static_cast<State>(-1));
-      continue;
-    }
-    const State* next = delta.data() + static_cast<std::size_t>(first) * 256;
+    if (delta[a] == 0) continue;
+    State* row = table.Pairs.data() + table.Rank[a] * std::size_t{256};
+    const State* next = delta.data() + static_cast<std::size_t>(delta[a]) * 256;
     for (std::size_t b = 0; b < 256; ++b) row[b] = next[b] == 0 ? State(-2) : next[b];
   }
-  return pairs;
+  return table;
 }
 
 template <class State>
 [[gnu::noinline]] int32_t Scan(const TByte* t, int64_t n, const TByte* p, int64_t m,
                                TPositionList* list) {
   const std::vector<State> delta = ReversedOracle<State>(p, m);
-  const std::vector<State> pairTable = PairTable(delta);
+  const TPairTable<State> pairTable = PairTable(delta);
   const State* d = delta.data();
-  const State* pairs = pairTable.data();
+  const uint16_t* rank = pairTable.Rank.data();
+  const State* pairs = pairTable.Pairs.data();
   THitWriter hits(list);
   const int64_t last = n - m;  // the last window start
   // ends[pos]: the window's last character, ends[pos - 1] the one before it.
@@ -89,7 +101,7 @@ template <class State>
   for (;;) {
     State s = 0;
     while (pos <= last) {
-      s = pairs[ends[pos] * 256 + ends[pos - 1]];
+      s = pairs[rank[ends[pos]] * 256 + ends[pos - 1]];
       if (s > 0) break;
       pos += m + 1 + s;
     }

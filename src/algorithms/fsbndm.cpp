@@ -2,11 +2,10 @@
 // match any character, so that each window also reads f characters past its
 // end (the look-ahead). A q-gram ending at the look-ahead's last character is
 // read first; where it is no factor of the extended pattern the window moves
-// by m + f - q + 1. The look-ahead makes a window's first reads fail more
-// often on small alphabets than the window's own last characters would (the
-// window's end may hold the pattern's last character, which any factor
-// reading accepts, while the look-ahead adds a condition), at the price of a
-// shift shorter by f.
+// by m + f - q + 1 instead of the m - q + 1 of SBNDM with q-grams, for the same
+// number of reads; the q-gram also tests fewer of the window's own characters
+// (q - f), so it passes more often on small alphabets, which is why f stays
+// below q.
 //
 // Cost: preprocessing O(m + 256) (the 2 KiB mask table on the stack); search
 // O(nm) in the worst case, O(n log_sigma(m) / m) on average.

@@ -19,10 +19,11 @@
 // and the first window, whose reads could reach before the text after an
 // occurrence, is compared directly); patterns longer than 64 characters are
 // filtered with their first 64 and verified, instead of being refused. The
-// two entries keep q fixed (2 and 4) as published: q = 4 wins from sigma 20
-// and m 16 on, loses at m 4 and large alphabets, where q = 2 reads fewer
-// characters per window; which one is best depends on sigma and m, so both
-// stay as separate entries.
+// two entries keep q fixed (2 and 4) as published rather than one entry
+// choosing q by m, since the better q depends on the alphabet as much as on m
+// (measured, throughput relative to the standard library's Horspool searcher:
+// sigma 4, m 16: q = 4 at 5.5, q = 2 at 1.8; sigma 64, m 4: q = 2 at 2.3,
+// q = 4 at 0.55; at sigma 256, m 16 both near 1.3 to 1.9).
 
 #include "algorithms/sbndm_q.h"
 
