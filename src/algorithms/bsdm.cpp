@@ -19,7 +19,9 @@
 //
 // Deliberate deviations: no sentinel and no read outside the text (a window
 // read back to its start stops there instead of reading the character before
-// it); the windows are confined to the places where the whole pattern fits.
+// it); the windows are confined to the places where the whole pattern fits;
+// a window's last two characters are tested together first (a deviation for
+// speed, not in the published loop).
 
 #include "algorithms/bsdm.h"
 
@@ -70,6 +72,20 @@ int32_t BSDMSearch(std::string_view text, std::string_view pattern, TPositionLis
   const int64_t last = n - m + s + l - 1;
   int64_t j = s + l - 1;
   while (j <= last) {
+    if (l >= 2) {
+      // Windows whose last two characters are no factor of the SNR move by
+      // l - 1 without a branch on which of the two ends the factor (it goes
+      // either way at random on mid-sized alphabets), and by a constant step,
+      // so that the next window's place does not wait for this one's loads.
+      bool two = false;
+      while (j <= last) {
+        const int32_t e1 = where[t[j]];
+        two = e1 > 0 && where[t[j - 1]] == e1 - 1;
+        if (two) break;
+        j += l - 1;
+      }
+      if (!two) break;
+    }
     int32_t e = where[t[j]];
     if (e < 0) {
       j += l;
