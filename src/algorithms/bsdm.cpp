@@ -1,0 +1,111 @@
+// Backward SNR DAWG matching: the search looks for the pattern's longest
+// substring without a repeated character (its SNR, of l <= 256 characters)
+// and compares the whole pattern where the SNR occurs. Since no character
+// repeats in the SNR, its suffix automaton is a table of positions: a string
+// read leftwards from a character c is a factor of the SNR as long as each
+// next character sits one place before the previous one in it. Each window of
+// l characters is read so from its right end; the next window starts just
+// after the character that ended the factor, and a window read to its start
+// is an occurrence of the SNR, after which the window moves by one.
+//
+// Cost: preprocessing O(m) (the longest SNR by one sliding pass) plus a
+// 256-entry table; search O(n l) in the worst case plus the comparisons of
+// the pattern's rest at each SNR occurrence, sublinear on average over large
+// alphabets; the shifts are at most l, so small alphabets (l <= sigma) gain
+// little.
+//
+// Follows S. Faro and T. Lecroq, "A fast suffix automata based algorithm for
+// exact online string matching", CIAA 2012.
+//
+// Deliberate deviations: no sentinel and no read outside the text (a window
+// read back to its start stops there instead of reading the character before
+// it); the windows are confined to the places where the whole pattern fits;
+// a window's last two characters are tested together first (a deviation for
+// speed, not in the published loop).
+
+#include "algorithms/bsdm.h"
+
+#include <array>
+#include <cstring>
+
+#include "algorithms/exact_hits.h"
+
+namespace mb {
+
+namespace {
+
+// The start and length of the leftmost longest substring of the pattern in
+// which no character repeats.
+void LongestSnr(const TByte* p, int64_t m, int64_t& start, int64_t& length) {
+  std::array<int64_t, 256> lastSeen;
+  lastSeen.fill(-1);
+  start = 0;
+  length = 0;
+  int64_t from = 0;  // the longest SNR ending at i starts here
+  for (int64_t i = 0; i < m; ++i) {
+    if (lastSeen[p[i]] >= from) from = lastSeen[p[i]] + 1;
+    lastSeen[p[i]] = i;
+    if (i - from + 1 > length) {
+      start = from;
+      length = i - from + 1;
+    }
+  }
+}
+
+}  // namespace
+
+int32_t BSDMSearch(std::string_view text, std::string_view pattern, TPositionList* list) {
+  const auto m = static_cast<int64_t>(pattern.size());
+  const auto n = static_cast<int64_t>(text.size());
+  const TByte* t = Bytes(text);
+  const TByte* p = Bytes(pattern);
+  int64_t s = 0;
+  int64_t l = 0;
+  LongestSnr(p, m, s, l);
+  // where[c]: the position of c in the SNR, -1000 for characters not in it
+  // (one below never equals a position).
+  std::array<int32_t, 256> where;
+  where.fill(-1000);
+  for (int64_t i = 0; i < l; ++i) where[p[s + i]] = static_cast<int32_t>(i);
+  THitWriter hits(list);
+  // The SNR's end at text position j means the pattern starts at j - s - l + 1.
+  const int64_t last = n - m + s + l - 1;
+  int64_t j = s + l - 1;
+  while (j <= last) {
+    if (l >= 2) {
+      // Windows whose last two characters are no factor of the SNR move by
+      // l - 1 without a branch on which of the two ends the factor (it goes
+      // either way at random on mid-sized alphabets), and by a constant step,
+      // so that the next window's place does not wait for this one's loads.
+      bool two = false;
+      while (j <= last) {
+        const int32_t e1 = where[t[j]];
+        two = e1 > 0 && where[t[j - 1]] == e1 - 1;
+        if (two) break;
+        j += l - 1;
+      }
+      if (!two) break;
+    }
+    int32_t e = where[t[j]];
+    if (e < 0) {
+      j += l;
+      continue;
+    }
+    const int64_t top = j - e;  // where the SNR's first character would be
+    int64_t k = j;              // t[k .. j] is a factor of the SNR
+    while (e > 0 && where[t[k - 1]] == e - 1) {
+      --k;
+      --e;
+    }
+    if (e == 0 && j - top + 1 == l) {
+      const int64_t start = top - s;
+      if (std::memcmp(t + start, p, static_cast<std::size_t>(m)) == 0) hits.Add(start + 1);
+      ++j;
+    } else {
+      j = k - 1 + l;  // the next window starts at k
+    }
+  }
+  return hits.Finish();
+}
+
+}  // namespace mb

@@ -1,0 +1,150 @@
+// Extended backward oracle matching: BOM (each window read from its right end
+// in the factor oracle of the reversed pattern, the window moved just past
+// the character the oracle has no edge for) whose first two steps are one
+// lookup in a table over character pairs. The pair table gives the state
+// after a window's last two characters; where there is none the window moves
+// by m - 1. Most windows on larger alphabets end there, so the loop that passes over
+// them reads two characters and two small tables per window.
+//
+// Cost: preprocessing O(256 (m + sigma_p)) (the oracle's transition table and
+// the pair table, built at every call); search O(nm) in the worst case, sublinear
+// on average; space (m + 1 + sigma_p) * 256 states of 16 bits (32 bits for
+// m > 32766), sigma_p the pattern's distinct characters.
+//
+// Follows S. Faro and T. Lecroq, "Efficient variants of the
+// backward-oracle-matching algorithm", PSC 2008 (extended BOM), on the
+// factor oracle of C. Allauzen, M. Crochemore and M. Raffinot, "Factor
+// oracle: a new structure for pattern matching", SOFSEM 1999.
+//
+// Deliberate deviations: no sentinel (the published loop stops on a copy of
+// the pattern written past the text; here the pass-over loop checks the
+// window's place); a pair whose first character already has no edge moves
+// the window by m instead of m - 1; after an occurrence the window moves by
+// exactly one position.
+
+#include "algorithms/ebom.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "algorithms/exact_hits.h"
+
+namespace mb {
+
+namespace {
+
+// The factor oracle of the reversed pattern as a table of (m + 1) rows of
+// 256 states, 0 meaning no edge (no edge leads back to the initial state 0).
+template <class State>
+std::vector<State> ReversedOracle(const TByte* p, int64_t m) {
+  std::vector<State> delta(static_cast<std::size_t>(m + 1) * 256, 0);
+  std::vector<int64_t> supply(static_cast<std::size_t>(m + 1));
+  supply[0] = -1;
+  for (int64_t i = 1; i <= m; ++i) {
+    const TByte a = p[m - i];
+    delta[static_cast<std::size_t>(i - 1) * 256 + a] = static_cast<State>(i);
+    int64_t k = supply[i - 1];
+    while (k >= 0 && delta[static_cast<std::size_t>(k) * 256 + a] == 0) {
+      delta[static_cast<std::size_t>(k) * 256 + a] = static_cast<State>(i);
+      k = supply[k];
+    }
+    supply[i] = k < 0 ? 0 : delta[static_cast<std::size_t>(k) * 256 + a];
+  }
+  return delta;
+}
+
+// The pair table over the characters a with an edge from the initial state:
+// rank[a] numbers them from 1 (0 for the others), and pairs[rank[a] * 256 + b]
+// holds the state after reading a then b, or -1 where a has no edge (row 0),
+// -2 where b has none. Rows only for the pattern's own characters keep the
+// table small enough for the first-level cache on alphabets larger than the
+// pattern, where nearly every window ends here.
+template <class State>
+struct TPairTable {
+  std::array<uint16_t, 256> Rank{};
+  std::vector<State> Pairs;
+};
+
+template <class State>
+TPairTable<State> PairTable(const std::vector<State>& delta) {
+  TPairTable<State> table;
+  std::size_t rows = 1;
+  for (std::size_t a = 0; a < 256; ++a)
+    if (delta[a] != 0) table.Rank[a] = static_cast<uint16_t>(rows++);
+  table.Pairs.assign(rows * 256, static_cast<State>(-1));
+  for (std::size_t a = 0; a < 256; ++a) {
+    if (delta[a] == 0) continue;
+    State* row = table.Pairs.data() + table.Rank[a] * std::size_t{256};
+    const State* next = delta.data() + static_cast<std::size_t>(delta[a]) * 256;
+    for (std::size_t b = 0; b < 256; ++b) row[b] = next[b] == 0 ? State(-2) : next[b];
+  }
+  return table;
+}
+
+template <class State>
+[[gnu::noinline]] int32_t Scan(const TByte* t, int64_t n, const TByte* p, int64_t m,
+                               TPositionList* list) {
+  const std::vector<State> delta = ReversedOracle<State>(p, m);
+  const TPairTable<State> pairTable = PairTable(delta);
+  const State* d = delta.data();
+  const uint16_t* rank = pairTable.Rank.data();
+  const State* pairs = pairTable.Pairs.data();
+  THitWriter hits(list);
+  const int64_t last = n - m;  // the last window start
+  // ends[pos]: the window's last character, ends[pos - 1] the one before it.
+  const TByte* const ends = t + m - 1;
+  int64_t pos = 0;
+  for (;;) {
+    State s = 0;
+    // Windows without a state move by m - 1 even where m would do: a constant
+    // step keeps the next window's place independent of this one's loads, so
+    // the processor runs several windows ahead (sigma 256, m 16: 4 times the
+    // throughput of the exact shift).
+    while (pos <= last) {
+      s = pairs[rank[ends[pos]] * 256 + ends[pos - 1]];
+      if (s > 0) break;
+      pos += m - 1;
+    }
+    if (pos > last) break;
+    const TByte* const window = t + pos;
+    int64_t j = m - 2;  // characters window[j .. m) have been read
+    while (j > 0) {
+      s = d[static_cast<std::size_t>(s) * 256 + window[j - 1]];
+      if (s == 0) break;
+      --j;
+    }
+    if (j == 0) {
+      hits.Add(pos + 1);
+      ++pos;
+    } else {
+      pos += j;
+    }
+  }
+  return hits.Finish();
+}
+
+}  // namespace
+
+int32_t EBOMSearch(std::string_view text, std::string_view pattern, TPositionList* list) {
+  const auto m = static_cast<int64_t>(pattern.size());
+  const auto n = static_cast<int64_t>(text.size());
+  if (m == 1) {
+    THitWriter hits(list);
+    const char* const begin = text.data();
+    const char* at = begin;
+    const char* const end = begin + n;
+    while (at < end) {
+      const auto* found = static_cast<const char*>(std::memchr(at, pattern[0], end - at));
+      if (found == nullptr) break;
+      hits.Add(found - begin + 1);
+      at = found + 1;
+    }
+    return hits.Finish();
+  }
+  if (m <= 32766) return Scan<int16_t>(Bytes(text), n, Bytes(pattern), m, list);
+  return Scan<int32_t>(Bytes(text), n, Bytes(pattern), m, list);
+}
+
+}  // namespace mb
