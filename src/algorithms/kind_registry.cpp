@@ -5,14 +5,19 @@
 #include <vector>
 
 #include "algorithms/approx_catalogue.h"
+#include "algorithms/bsdm.h"
+#include "algorithms/ebom.h"
 #include "algorithms/exact_catalogue.h"
+#include "algorithms/fsbndm.h"
 #include "algorithms/hash_q.h"
 #include "algorithms/multi_catalogue.h"
 #include "algorithms/packed_epsm.h"
 #include "algorithms/packed_first_last.h"
 #include "algorithms/packed_ssef.h"
 #include "algorithms/qgram_filter.h"
+#include "algorithms/sbndm_q.h"
 #include "algorithms/two_way.h"
+#include "algorithms/weak_factor.h"
 
 namespace mb {
 
@@ -46,6 +51,14 @@ const std::vector<TExtendedEntry> kExtendedExact = {
     Exact("Hash8", {80, 200, 200}, 3, Hash8Search, 1, kLongestPattern),
     Exact("QF", {200, 180, 60}, 0, QgramFilterSearch, 1, kLongestPattern),
     Exact("Two-Way", {40, 60, 180}, 1, TwoWaySearch, 1, kLongestPattern),
+    Exact("SBNDMq2", {140, 100, 220}, 2, SBNDMq2Search),
+    Exact("SBNDMq4", {0, 180, 220}, 3, SBNDMq4Search),
+    Exact("FSBNDM", {180, 20, 60}, 0, FSBNDMSearch),
+    Exact("FSBNDMq31", {0, 200, 60}, 1, FSBNDMq31Search),
+    Exact("FSBNDMq42", {60, 0, 60}, 2, FSBNDMq42Search),
+    Exact("EBOM", {220, 140, 140}, 3, EBOMSearch),
+    Exact("BSDM", {160, 60, 160}, 0, BSDMSearch),
+    Exact("WFR", {180, 100, 80}, 1, WFRSearch),
     Exact("EPSM", {60, 120, 240}, 0, EpsmSearch, 1, INT32_MAX, "SSE4.2", EpsmSupported),
     Exact("EPSM (AVX2)", {240, 60, 100}, 1, EpsmAvx2Search, 1, INT32_MAX, "AVX2", EpsmAvx2Supported),
     Exact("SSEF", {40, 240, 120}, 2, SsefSearch, 16, INT32_MAX, "SSE2", SsefSupported),
