@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "core/hits.h"
@@ -14,6 +15,22 @@ using TByte = unsigned char;
 // The characters of s as unsigned codes, for indexing tables.
 inline const TByte* Bytes(std::string_view s) {
   return reinterpret_cast<const TByte*>(s.data());
+}
+
+// The Q bytes at p (Q at most 8) as a little-endian word, the first byte
+// lowest. Wide: one 8-byte load, masked to Q bytes, which the caller allows
+// only where p + 8 stays inside the text.
+template <int Q, bool Wide>
+inline uint64_t Gram(const TByte* p) {
+  static_assert(Q >= 1 && Q <= 8);
+  uint64_t word = 0;
+  if constexpr (Wide) {
+    std::memcpy(&word, p, 8);
+    if constexpr (Q < 8) word &= (uint64_t{1} << (8 * Q)) - 1;
+  } else {
+    for (int k = Q - 1; k >= 0; --k) word = word << 8 | p[k];
+  }
+  return word;
 }
 
 // when ? to : from, computed without a branch: for shifts chosen by a test

@@ -50,20 +50,6 @@ constexpr int kHashBits = 12;
 constexpr uint64_t kHashFactor = 0x9E3779B97F4A7C15ull;
 constexpr int64_t kPrefetchFrom = 32;
 
-// The q bytes at p as a little-endian word; Wide: one 8-byte load, which the
-// caller allows only where p + 8 stays inside the text.
-template <int Q, bool kWide>
-inline uint64_t Gram(const TByte* p) {
-  uint64_t word = 0;
-  if constexpr (kWide) {
-    std::memcpy(&word, p, 8);
-    if constexpr (Q < 8) word &= (uint64_t{1} << (8 * Q)) - 1;
-  } else {
-    for (int k = Q - 1; k >= 0; --k) word = word << 8 | p[k];
-  }
-  return word;
-}
-
 inline uint32_t HashOf(uint64_t gram) {
   return static_cast<uint32_t>((gram * kHashFactor) >> (64 - kHashBits));
 }

@@ -54,13 +54,7 @@ using TPhaseTable = std::array<uint8_t, std::size_t{1} << kFilterBits>;
 // p + 8 stays inside the text.
 template <int Q, bool kWide>
 inline uint32_t GramHash(const TByte* p) {
-  uint64_t word = 0;
-  if constexpr (kWide) {
-    std::memcpy(&word, p, 8);
-    if constexpr (Q < 8) word &= (uint64_t{1} << (8 * Q)) - 1;
-  } else {
-    for (int k = Q - 1; k >= 0; --k) word = word << 8 | p[k];
-  }
+  const uint64_t word = Gram<Q, kWide>(p);
   return static_cast<uint32_t>((word * kFilterFactor) >> (64 - kFilterBits));
 }
 
