@@ -18,6 +18,7 @@ class TExtendedRunEntry : public IExternalEntry {
 
   const std::string& Name() const override { return name_; }
   TSearchKind Kind() const override { return kind_; }
+  bool Builtin() const override { return true; }
   const TExtendedEntry& Entry() const { return entry_; }
 
   // Refuses (false) a case the routine refuses, and every case on a

@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "algorithms/extended_entries.h"
 #include "algorithms/kind_registry.h"
 #include "cli/cli_host.h"
 #include "cli/commands.h"
@@ -205,14 +206,14 @@ struct TRunWriters {
 // The run's setup: its texts, part, plug-ins, the resumed cells and the
 // sinks in the order they receive each batch.
 TRunSetup MakeSetup(const TRunCommandOptions& o, const char* executable,
-                    const std::vector<TTextRow>& texts, const TLoadedPlugins& plugins,
+                    const std::vector<TTextRow>& texts, std::span<IExternalEntry* const> extras,
                     const TCheckpoint& resumed, TCliHost& host, TCellStatistics& statistics,
                     const std::vector<std::string>& names, TRunWriters& w) {
   TRunSetup setup;
   setup.Options = o.Measure;
   setup.Texts = texts;
   setup.Part = o.Part;
-  setup.Extras = plugins.Entries();
+  setup.Extras = extras;
   if (w.Checkpoint) setup.Sinks.push_back(w.Checkpoint.get());
   if (!o.ResumePath.empty()) {
     setup.Recorded = &resumed.Cells;
@@ -245,17 +246,14 @@ TRunSetup MakeSetup(const TRunCommandOptions& o, const char* executable,
 // After the run: the exit status, and the outputs written from its results.
 int FinishRun(const TRunCommandOptions& o, const TModel& model, const TCliHost& host,
               const TCellStatistics& statistics, const std::vector<TTextRow>& texts,
-              const std::vector<std::string>& names, bool plugins, const TRunWriters& w) {
+              const std::vector<std::string>& names, const char* saveNote, const TRunWriters& w) {
   if (w.Probe) w.Probe->Summary();
   if (w.Checkpoint && Failed(w.Checkpoint->Error())) return 1;
   if (w.Samples && Failed(w.Samples->Error())) return 1;
   if (host.Interrupted() || !host.Finished()) return host.Interrupted() ? 130 : 1;
   if (Failed(host.SaveError())) return 1;
   if (!host.SavedPath().empty())
-    std::fprintf(stderr, "Saved %s%s\n", host.SavedPath().c_str(),
-                 plugins ? " (the catalogue's entries only; the plug-ins' times are in --csv and "
-                           "--json)"
-                         : "");
+    std::fprintf(stderr, "Saved %s%s\n", host.SavedPath().c_str(), saveNote);
   if (w.Json && Failed(w.Json->Error())) return 1;
   const TOutcomeGrid outcomes = TOutcomeGrid::From(statistics);
   const int32_t kind = o.Kind->Kind;
@@ -307,12 +305,27 @@ int RunCommand(int argc, char** argv) {
   TCliHost host(model, kind, o.RealTime, o.Check, o.Out);
   PrepareHost(host, o, texts);
   TCellStatistics statistics(o.Measure.UntilDecided);
+  // The extended catalogue's entries, then the plug-ins, after the specified ones.
+  const auto extended =
+      o.Extended ? MakeExtendedEntries(kind) : std::vector<std::unique_ptr<TExtendedRunEntry>>{};
+  for (const std::string& note : UnsupportedEntryNotes(o.Extended ? kind : -1))
+    std::fprintf(stderr, "%s\n", note.c_str());
+  std::vector<IExternalEntry*> extras;
+  for (const auto& entry : extended) extras.push_back(entry.get());
+  extras.insert(extras.end(), plugins.Entries().begin(), plugins.Entries().end());
   std::vector<std::string> names(o.Kind->Catalogue.Names.begin(), o.Kind->Catalogue.Names.end());
-  for (std::size_t e = 0; e < plugins.Size(); ++e) names.push_back(plugins[e].Name());
+  for (const IExternalEntry* extra : extras) names.push_back(extra->Name());
   const TRunSetup setup =
-      MakeSetup(o, argv[0], texts, plugins, resumed, host, statistics, names, writers);
+      MakeSetup(o, argv[0], texts, extras, resumed, host, statistics, names, writers);
   RunKindBenchmark(model, kind, host, setup);
-  return FinishRun(o, model, host, statistics, texts, names, !plugins.Empty(), writers);
+  const char* note =
+      !extended.empty()
+          ? " (the specified catalogue's entries only; the other entries' times are in --csv "
+            "and --json)"
+      : !plugins.Empty()
+          ? " (the catalogue's entries only; the plug-ins' times are in --csv and --json)"
+          : "";
+  return FinishRun(o, model, host, statistics, texts, names, note, writers);
 }
 
 }  // namespace mb::cli

@@ -12,8 +12,10 @@ namespace mb::cli {
 namespace {
 
 constexpr char kSymbols[] = "0123456789ABCDEFGHIJ";
-// The map symbols of the extra entries (plug-ins), entry e after the catalogue's.
-constexpr char kExtraSymbols[] = "abcdefghijklmnopqrstuvwxyz";
+// The map symbols of the extra entries, entry e after the catalogue's: past the 26 letters (the
+// extended catalogue and plug-ins together), the capitals the catalogue leaves, then signs other
+// than the verdict marks.
+constexpr char kExtraSymbols[] = "abcdefghijklmnopqrstuvwxyzKLMNOPQRSTUVWXYZ!#$%&*+<>@^_{}|()[]/:;";
 static_assert(sizeof kExtraSymbols - 1 >= kMaxExtraEntries);
 
 template <class Kind>
@@ -74,8 +76,9 @@ std::vector<std::string> EntryNames(const TModel& model, int kind) {
 }
 
 std::vector<TColor> EntryColors(const TModel& model, int kind) {
-  return ColorsWithExtras(
-      kind, EntryNames(model, kind).size() - DescribeKind(kind).Catalogue.Names.size());
+  const std::vector<std::string> names = EntryNames(model, kind);
+  const std::size_t catalogue = DescribeKind(kind).Catalogue.Names.size();
+  return ColorsWithExtras(kind, std::span<const std::string>(names).subspan(catalogue));
 }
 
 std::string SaveEntryMap(const TModel& model, int kind, const std::string& path,
@@ -156,7 +159,10 @@ void WriteGridMap(std::ostream& out, const TModel& model, int kind, const TOutco
   out << "            m = 1.." << s.MaxM << '\n';
   for (std::size_t i = 0; i < names.size(); ++i)
     out << "  " << (i < catalogue ? kSymbols[i] : kExtraSymbols[i - catalogue]) << " = " << names[i]
-        << (i < catalogue ? "" : " (plug-in)") << '\n';
+        << (i < catalogue                                  ? ""
+            : FindExtendedEntry(kind, names[i]) != nullptr ? " (extended)"
+                                                           : " (plug-in)")
+        << '\n';
   out << "  . = not measured\n";
   if (outcomes != nullptr)
     out << "  after each symbol: ' ' decided, '~' tie (the best cannot be told apart from\n"

@@ -168,7 +168,15 @@ void DeclareTextsAndPlugins(TOptionTable& t, TRunCommandOptions& o) {
          "every file of the corpus folder as a row (made by scripts/corpus.sh; "
          "$MATCHBENCH_CORPUS, ./corpus or the corpus folder of the source tree)",
          o.Corpus);
-  t.Group("plug-ins (see 'matchbench-cli plugins')");
+  t.Group("catalogues and plug-ins (see 'matchbench-cli plugins')");
+  t.Word("--catalogue",
+         "specified (the default: the catalogue a .dpl holds) or extended (also the algorithms "
+         "that came after it, measured after the specified ones; their times are extra columns "
+         "of --csv and entries of --json, and they can win cells of the maps)",
+         {"specified", "extended"}, [&o](std::size_t i, const std::string& word) {
+           o.Extended = i == 1;
+           o.Given.emplace_back("catalogue", word);
+         });
   t.Values("--plugin", "NAME|FILE",
            "also measure a plug-in of the run's kind: a baseline installed with the program by its "
            "short name (memmem, std-bmh, std-search, hyperscan, tre) or a shared library given as "

@@ -29,6 +29,7 @@ struct TRunCommandOptions {
   bool PartGiven = false;
   std::string CheckpointPath, ResumePath;
   std::vector<std::string> Plugins;
+  bool Extended = false;  // --catalogue extended
   // The options a JSON result's context records, in command-line order.
   std::vector<std::pair<std::string, std::string>> Given;
 };

@@ -1,5 +1,6 @@
 #include "core/benchmark_run.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace mb {
@@ -46,9 +47,14 @@ std::string RecordedCellProblem(int32_t m, int32_t sigma, const char* what) {
 }
 
 std::string ExtraEntriesProblem(std::span<IExternalEntry* const> extras, TSearchKind kind) {
+  const auto plugins = static_cast<std::size_t>(std::count_if(
+      extras.begin(), extras.end(), [](const IExternalEntry* e) { return !e->Builtin(); }));
+  if (plugins > kMaxPlugins)
+    return "At most " + std::to_string(kMaxPlugins) + " plug-ins take part in a run, not " +
+           std::to_string(plugins);
   if (extras.size() > kMaxExtraEntries)
-    return "At most " + std::to_string(kMaxExtraEntries) + " plug-ins take part in a run, not " +
-           std::to_string(extras.size());
+    return "At most " + std::to_string(kMaxExtraEntries) +
+           " entries beyond the catalogue take part in a run, not " + std::to_string(extras.size());
   for (const IExternalEntry* extra : extras)
     if (extra->Kind() != kind) return "Plug-in " + extra->Name() + " is of another search kind";
   return "";

@@ -19,6 +19,8 @@ class IExternalEntry {
   // Shown in legends, CSV headers, JSON names and log lines.
   virtual const std::string& Name() const = 0;
   virtual TSearchKind Kind() const = 0;
+  // An entry of the program's own extended catalogue rather than a plug-in.
+  virtual bool Builtin() const { return false; }
 
   // Searches c as a catalogue entry of the kind would: exact, c.Pattern in
   // c.Text; multi-pattern, every pattern of c.Patterns; approximate, c.Pattern

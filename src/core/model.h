@@ -206,8 +206,10 @@ int CellBest(const TKindState<Kind>& state, int32_t m, int32_t sigma) {
   return best;
 }
 
-// At most this many extra entries take part in one run.
-inline constexpr std::size_t kMaxExtraEntries = 26;
+// At most this many plug-ins, and this many extra entries in all (the
+// extended catalogue's and the plug-ins), take part in one run.
+inline constexpr std::size_t kMaxPlugins = 26;
+inline constexpr std::size_t kMaxExtraEntries = 64;
 
 // The enable flags of the catalogue followed by true for every extra entry.
 template <class Kind>
