@@ -1,4 +1,5 @@
-// Every exact catalogue entry beside two outside searches, the standard
+// Every exact catalogue entry, specified and extended, beside two outside
+// searches, the standard
 // library's std::boyer_moore_horspool_searcher (the yardstick) and glibc's
 // memmem, over sigma {2, 4, 20, 64, 256} x m {4, 16, 64, 256} on 10 MiB random
 // texts with the pattern cut from the middle of the text.
@@ -22,8 +23,9 @@
 // Every call is whole: tables and automata are built inside it, the searcher
 // object of the yardstick too. The timed calls pass no hit list; before
 // timing, every contestant's hit list is checked against the naive search.
-// Entries that refuse a length (Shift-Or and Shift-And above 32, BNDM above 62)
-// are not registered for it.
+// Entries that refuse a length (Shift-Or and Shift-And above 32, BNDM above 62,
+// extended entries outside their declared lengths) are not registered for it,
+// nor are extended entries whose instruction set the processor lacks.
 //
 // Texts come from CreateRandomText. Sigma 256 is all byte values: the
 // generator draws below 256 and adds 2 modulo 256, a bijection of the uniform
@@ -31,16 +33,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <ctime>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "algorithms/exact_catalogue.h"
+#include "algorithms/kind_registry.h"
 #include "algorithms/naive_search.h"
 #include "bench_util.h"
 
@@ -50,6 +55,12 @@ namespace {
 constexpr int32_t kTextLength = 10 * kMiB;
 constexpr int kYardstick = -2;
 constexpr int kMemmem = -1;
+// Contestant kExtended + e is entry e of the extended catalogue.
+constexpr int kExtended = 100;
+
+const TExtendedEntry& ExtendedEntry(int contestant) {
+  return DescribeKind(kSimpleKind).Extended[static_cast<std::size_t>(contestant - kExtended)];
+}
 
 // Every occurrence with the standard searcher (built at every call),
 // restarting one past each hit.
@@ -88,6 +99,7 @@ int32_t Memmem(std::string_view text, std::string_view pattern, TPositionList* l
 int32_t Run(int contestant, std::string_view text, std::string_view pattern, TPositionList* list) {
   if (contestant == kYardstick) return StdHorspool(text, pattern, list);
   if (contestant == kMemmem) return Memmem(text, pattern, list);
+  if (contestant >= kExtended) return ExtendedEntry(contestant).Exact(text, pattern, list);
   return ExecuteSimpleAlgorithm(text, pattern, static_cast<uint8_t>(contestant), list) ? 1 : -1;
 }
 
@@ -136,7 +148,10 @@ void BM_ExactRef(benchmark::State& state, int contestant) {
     return;
   }
   state.counters["hits"] = static_cast<double>(hits.size());
-  if (contestant >= 0) state.SetLabel(SimpleAlgorithmNames[static_cast<std::size_t>(contestant)]);
+  if (contestant >= kExtended)
+    state.SetLabel(ExtendedEntry(contestant).Name);
+  else if (contestant >= 0)
+    state.SetLabel(SimpleAlgorithmNames[static_cast<std::size_t>(contestant)]);
 
   std::vector<double> ratios;
   bool yardstickFirst = false;
@@ -167,10 +182,22 @@ constexpr std::array<const char*, kSimpleAlgorithmCount> kEntryNames = {
     "12_ShiftAnd",   "13_BNDM",
 };
 
-int32_t LongestAccepted(int contestant) {
-  if (contestant == 11 || contestant == 12) return 32;
-  if (contestant == 13) return 62;
-  return INT32_MAX;
+bool Accepts(int contestant, int64_t m) {
+  if (contestant >= kExtended) {
+    const TExtendedEntry& e = ExtendedEntry(contestant);
+    return (e.Supported == nullptr || e.Supported()) && m >= e.MinM && m <= e.MaxM;
+  }
+  if (contestant == 11 || contestant == 12) return m <= 32;
+  if (contestant == 13) return m <= 62;
+  return true;
+}
+
+// "X_FSBNDMq31": the entry's name with only its letters and digits.
+std::string ExtendedBenchName(const char* name) {
+  std::string out = "X_";
+  for (const char* c = name; *c != '\0'; ++c)
+    if (std::isalnum(static_cast<unsigned char>(*c))) out += *c;
+  return out;
 }
 
 const bool kRegistered = [] {
@@ -178,12 +205,15 @@ const bool kRegistered = [] {
                                                           {kMemmem, "memmem"}};
   for (int entry = 0; entry < kSimpleAlgorithmCount; ++entry)
     contestants.emplace_back(entry, kEntryNames[static_cast<std::size_t>(entry)]);
+  const std::span<const TExtendedEntry> extended = DescribeKind(kSimpleKind).Extended;
+  for (std::size_t e = 0; e < extended.size(); ++e)
+    contestants.emplace_back(kExtended + static_cast<int>(e), ExtendedBenchName(extended[e].Name));
   for (const auto& [contestant, name] : contestants) {
     auto* b = benchmark::RegisterBenchmark(("ExactRef/" + name).c_str(), BM_ExactRef, contestant);
     b->ArgNames({"sigma", "m"})->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
     for (int64_t sigma : {2, 4, 20, 64, 256})
       for (int64_t m : {4, 16, 64, 256})
-        if (m <= LongestAccepted(contestant)) b->Args({sigma, m});
+        if (Accepts(contestant, m)) b->Args({sigma, m});
   }
   return true;
 }();

@@ -23,8 +23,6 @@ namespace mb {
 
 namespace {
 
-// The extended catalogues, one row an entry: name, map colour, line colour,
-// marker, routine (and the instruction set it needs).
 // The longest pattern the program draws; entries with tables per pattern
 // position take up to this many characters.
 constexpr int32_t kLongestPattern = kMaxMLimit;
@@ -42,10 +40,14 @@ TExtendedEntry Exact(const char* name, TColor color, uint8_t marker, TExactRouti
   return e;
 }
 
-// Colours: apart from the specified catalogue's, the plug-ins' and each
-// other's (at least 70 apart in RGB).
-// clang-format off
-const std::vector<TExtendedEntry> kExtendedExact = {
+// The extended catalogues, one row an entry: name, map colour, marker,
+// routine, the pattern lengths it takes, the instruction set it needs. Made on
+// first use, so that other files' static initialisers (benchmark and test
+// registration) see them whole. Colours: apart from the specified
+// catalogue's, the plug-ins' and each other's (at least 70 apart in RGB).
+const std::vector<TExtendedEntry>& ExtendedExact() {
+  // clang-format off
+  static const std::vector<TExtendedEntry> entries = {
     Exact("Hash3", {80, 180, 60}, 1, Hash3Search, 1, kLongestPattern),
     Exact("Hash5", {240, 80, 200}, 2, Hash5Search, 1, kLongestPattern),
     Exact("Hash8", {80, 200, 200}, 3, Hash8Search, 1, kLongestPattern),
@@ -64,10 +66,20 @@ const std::vector<TExtendedEntry> kExtendedExact = {
     Exact("SSEF", {40, 240, 120}, 2, SsefSearch, 16, INT32_MAX, "SSE2", SsefSupported),
     Exact("Packed first/last (AVX2)", {140, 240, 20}, 3, PackedFirstLastAvx2Search, 1, INT32_MAX, "AVX2", PackedFirstLastAvx2Supported),
     Exact("Packed first/last (SSE2)", {100, 20, 240}, 0, PackedFirstLastSse2Search, 1, INT32_MAX, "SSE2", PackedFirstLastSse2Supported),
-};
-// clang-format on
-const std::vector<TExtendedEntry> kExtendedMulti = {};
-const std::vector<TExtendedEntry> kExtendedApprox = {};
+  };
+  // clang-format on
+  return entries;
+}
+
+const std::vector<TExtendedEntry>& ExtendedMulti() {
+  static const std::vector<TExtendedEntry> entries = {};
+  return entries;
+}
+
+const std::vector<TExtendedEntry>& ExtendedApprox() {
+  static const std::vector<TExtendedEntry> entries = {};
+  return entries;
+}
 
 template <class Kind, std::size_t N>
 TKindDescription Describe(const std::array<const char*, N>& names,
@@ -95,11 +107,11 @@ TKindDescription Describe(const std::array<const char*, N>& names,
 const std::array<TKindDescription, kKindCount>& Registry() {
   static const std::array<TKindDescription, kKindCount> kinds = {
       Describe<TSimpleKind>(SimpleAlgorithmNames, SimpleAlgorithmColors, SimpleLineColors,
-                            SimpleMarkers, kExtendedExact),
+                            SimpleMarkers, ExtendedExact()),
       Describe<TMultiKind>(MultiAlgorithmNames, MultiAlgorithmColors, MultiLineColors, MultiMarkers,
-                           kExtendedMulti),
+                           ExtendedMulti()),
       Describe<TApproxKind>(ApproxAlgorithmNames, ApproxAlgorithmColors, ApproxLineColors,
-                            ApproxMarkers, kExtendedApprox),
+                            ApproxMarkers, ExtendedApprox()),
   };
   return kinds;
 }
