@@ -68,7 +68,10 @@ if command -v clang++ >/dev/null; then
     exit 1
   done
 else
-  echo "clang++ not found: fuzz targets skipped" >&2
+  # scripts/install-deps.sh installs clang; without it the fuzz phase cannot
+  # run, which is a failure, not a phase to skip.
+  echo "clang++ not found: the fuzz targets cannot run (scripts/install-deps.sh installs clang)" >&2
+  exit 1
 fi
 
 echo "All tests passed."
