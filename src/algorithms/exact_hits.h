@@ -45,16 +45,17 @@ inline int64_t Select(bool when, int64_t to, int64_t from) {
 // caller's list in one piece (or just reused when there is no list), so the
 // search does the same work with and without a list. Finish appends the rest
 // and gives the leftmost occurrence, 0 for none.
-class THitWriter {
+template <std::size_t Capacity>
+class TBufferedHits {
  public:
-  explicit THitWriter(TPositionList* list) : list_(list) {}
+  explicit TBufferedHits(TPositionList* list) : list_(list) {}
 
-  THitWriter(const THitWriter&) = delete;
-  THitWriter& operator=(const THitWriter&) = delete;
+  TBufferedHits(const TBufferedHits&) = delete;
+  TBufferedHits& operator=(const TBufferedHits&) = delete;
 
   // Records the occurrence at the 1-based position.
   void Add(std::ptrdiff_t position) {
-    if (cursor_ == buffer_ + kCapacity) Flush();
+    if (cursor_ == buffer_ + Capacity) Flush();
     *cursor_++ = static_cast<int32_t>(position);
   }
 
@@ -63,9 +64,7 @@ class THitWriter {
     return first_;
   }
 
- private:
-  static constexpr std::size_t kCapacity = 256;
-
+ protected:
   void Flush() {
     if (cursor_ == buffer_) return;
     if (first_ == 0) first_ = buffer_[0];
@@ -76,7 +75,9 @@ class THitWriter {
   TPositionList* list_;
   int32_t first_ = 0;
   int32_t* cursor_ = buffer_;
-  int32_t buffer_[kCapacity];
+  int32_t buffer_[Capacity];
 };
+
+using THitWriter = TBufferedHits<256>;
 
 }  // namespace mb

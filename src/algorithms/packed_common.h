@@ -20,28 +20,22 @@ namespace mb {
 #define MB_CPU_SUPPORTS(isa) false
 #endif
 
-// Collects the occurrences of one search call like THitWriter, and also
+// Collects the occurrences of one search call as THitWriter does, and also
 // takes a whole bit mask of packed-tested windows at once: its positions are
 // stored four at a time without a branch per bit (the store count, not a
 // loop over the bits, decides how many are kept), since on small alphabets a
 // block of windows holds a random number of hits and a loop that ends at
 // random mispredicts once per block.
-class TPackedHits {
+class TPackedHits : public TBufferedHits<512> {
  public:
-  explicit TPackedHits(TPositionList* list) : list_(list) {}
-
-  TPackedHits(const TPackedHits&) = delete;
-  TPackedHits& operator=(const TPackedHits&) = delete;
+  using TBufferedHits::TBufferedHits;
 
   // Records the occurrence at the 0-based window start j.
-  void Add(int64_t j) {
-    if (cursor_ >= buffer_ + kCapacity) Flush();
-    *cursor_++ = static_cast<int32_t>(j + 1);
-  }
+  void Add(int64_t j) { TBufferedHits::Add(static_cast<std::ptrdiff_t>(j + 1)); }
 
   // Records the windows base + b for every set bit b of mask.
   void AddMask(uint64_t mask, int64_t base) {
-    if (cursor_ > buffer_ + kCapacity - 64) Flush();
+    if (cursor_ > buffer_ + 512 - 64) Flush();
     const int count = __builtin_popcountll(mask);
     const auto first = static_cast<int32_t>(base + 1);
     int32_t* out = cursor_;
@@ -56,27 +50,6 @@ class TPackedHits {
     }
     cursor_ += count;
   }
-
-  // Appends the rest to the list and gives the leftmost occurrence (1-based), 0 for none.
-  int32_t Finish() {
-    Flush();
-    return first_;
-  }
-
- private:
-  static constexpr std::size_t kCapacity = 512;
-
-  void Flush() {
-    if (cursor_ == buffer_) return;
-    if (first_ == 0) first_ = buffer_[0];
-    if (list_ != nullptr) list_->insert(list_->end(), buffer_, cursor_);
-    cursor_ = buffer_;
-  }
-
-  TPositionList* list_;
-  int32_t first_ = 0;
-  int32_t* cursor_ = buffer_;
-  int32_t buffer_[kCapacity];
 };
 
 // Reports, in increasing order, every occurrence of p (m >= 1) that starts in

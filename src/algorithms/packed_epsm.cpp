@@ -236,34 +236,43 @@ struct THead32 {
 }  // namespace
 #endif
 
-int32_t EpsmSearch(std::string_view text, std::string_view pattern, TPositionList* list) {
+namespace {
+
+// One EPSM search: the checks and the hit list around scan, the regimes
+// with the packed head of one vector width.
+template <class Scan>
+int32_t EpsmWith(std::string_view text, std::string_view pattern, TPositionList* list,
+                 bool supported, Scan&& scan) {
   const auto m = static_cast<int64_t>(pattern.size());
-  if (m < 1 || m > kLongestEpsm || !EpsmSupported()) return -1;
+  if (m < 1 || m > kLongestEpsm || !supported) return -1;
   TPackedHits hits(list);
-#if MB_PACKED_X86
   const auto n = static_cast<int64_t>(text.size());
-  const TByte* t = Bytes(text);
-  const TByte* p = Bytes(pattern);
-  if (n >= m) {
-    EpsmDispatch<THead16>(t, n, p, m, hits);
-  }
-#endif
+  if (n >= m) scan(Bytes(text), n, Bytes(pattern), m, hits);
   return hits.Finish();
 }
 
-int32_t EpsmAvx2Search(std::string_view text, std::string_view pattern, TPositionList* list) {
-  const auto m = static_cast<int64_t>(pattern.size());
-  if (m < 1 || m > kLongestEpsm || !EpsmAvx2Supported()) return -1;
-  TPackedHits hits(list);
+}  // namespace
+
+int32_t EpsmSearch(std::string_view text, std::string_view pattern, TPositionList* list) {
+  return EpsmWith(text, pattern, list, EpsmSupported(),
+                  []([[maybe_unused]] const TByte* t, [[maybe_unused]] int64_t n,
+                     [[maybe_unused]] const TByte* p, [[maybe_unused]] int64_t m,
+                     [[maybe_unused]] TPackedHits& hits) {
 #if MB_PACKED_X86
-  const auto n = static_cast<int64_t>(text.size());
-  const TByte* t = Bytes(text);
-  const TByte* p = Bytes(pattern);
-  if (n >= m) {
-    EpsmDispatch<THead32>(t, n, p, m, hits);
-  }
+                    EpsmDispatch<THead16>(t, n, p, m, hits);
 #endif
-  return hits.Finish();
+                  });
+}
+
+int32_t EpsmAvx2Search(std::string_view text, std::string_view pattern, TPositionList* list) {
+  return EpsmWith(text, pattern, list, EpsmAvx2Supported(),
+                  []([[maybe_unused]] const TByte* t, [[maybe_unused]] int64_t n,
+                     [[maybe_unused]] const TByte* p, [[maybe_unused]] int64_t m,
+                     [[maybe_unused]] TPackedHits& hits) {
+#if MB_PACKED_X86
+                    EpsmDispatch<THead32>(t, n, p, m, hits);
+#endif
+                  });
 }
 
 }  // namespace mb
