@@ -4,19 +4,19 @@ namespace mb {
 
 bool TExtendedRunEntry::Search(const TRunCase& c, TPositionList* list) {
   if (entry_.Exact == nullptr || !Runnable() || c.Pattern.empty()) return false;
-  return entry_.Exact(c.Text, c.Pattern, list) >= 0;
+  return entry_.Exact(c.SearchText(), c.SearchPattern(), list) >= 0;
 }
 
 bool TExtendedRunEntry::Search(const TRunCase& c, TMultiHitList* list) {
   if (entry_.Multi == nullptr || !Runnable() || c.Patterns.empty()) return false;
   for (const std::string& p : c.Patterns)
     if (p.empty()) return false;
-  return RunMultiRoutine(entry_.Multi, c.Text, c.Patterns, list, nullptr);
+  return RunMultiRoutine(entry_.Multi, c.SearchText(), c.Patterns, list, nullptr);
 }
 
 bool TExtendedRunEntry::Search(const TRunCase& c, TApproxHitList* list) {
   if (entry_.Approx == nullptr || !Runnable() || c.Pattern.empty()) return false;
-  return entry_.Approx(c.Text, c.Pattern, c.ErrorQuote, list, kErrorsPercent) >= 0;
+  return entry_.Approx(c.SearchText(), c.SearchPattern(), c.ErrorQuote, list, kErrorsPercent) >= 0;
 }
 
 std::vector<std::unique_ptr<TExtendedRunEntry>> MakeExtendedEntries(int32_t kind) {

@@ -135,20 +135,22 @@ const TKindDescription& DescribeKind(int32_t kind) {
 template <>
 bool ExecuteEntry<TSimpleKind>(const TRunCase& c, int index, TPositionList* hits,
                                const TErrorSink*) {
-  return ExecuteSimpleAlgorithm(c.Text, c.Pattern, static_cast<uint8_t>(index), hits);
+  return ExecuteSimpleAlgorithm(c.SearchText(), c.SearchPattern(), static_cast<uint8_t>(index),
+                                hits);
 }
 
 template <>
 bool ExecuteEntry<TMultiKind>(const TRunCase& c, int index, TMultiHitList* hits,
                               const TErrorSink* errors) {
-  return ExecuteMultiAlgorithm(c.Text, c.Patterns, static_cast<uint8_t>(index), hits, errors);
+  return ExecuteMultiAlgorithm(c.SearchText(), c.Patterns, static_cast<uint8_t>(index), hits,
+                               errors);
 }
 
 template <>
 bool ExecuteEntry<TApproxKind>(const TRunCase& c, int index, TApproxHitList* hits,
                                const TErrorSink*) {
-  return ExecuteApproxAlgorithm(c.Text, c.Pattern, c.ErrorQuote, static_cast<uint8_t>(index), hits,
-                                kErrorsPercent);
+  return ExecuteApproxAlgorithm(c.SearchText(), c.SearchPattern(), c.ErrorQuote,
+                                static_cast<uint8_t>(index), hits, kErrorsPercent);
 }
 
 TColor ExtraEntryColor(std::size_t e) {

@@ -47,19 +47,20 @@ TPluginEntry::TPluginEntry(std::shared_ptr<TSharedLibrary> library, const mb_plu
       path_(std::move(path)),
       kind_(static_cast<TSearchKind>(plugin->kind)) {}
 
-void TPluginEntry::UsePattern(const std::string& pattern) {
+void TPluginEntry::UsePattern(std::string_view pattern) {
   patterns_.assign(1, reinterpret_cast<const unsigned char*>(pattern.data()));
   lengths_.assign(1, pattern.size());
 }
 
 bool TPluginEntry::Call(const TRunCase& c, int k, mb_hit_fn hit, void* context) const {
-  return plugin_->search(reinterpret_cast<const unsigned char*>(c.Text.data()), c.Text.size(),
+  const std::string_view text = c.SearchText();
+  return plugin_->search(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
                          patterns_.data(), lengths_.data(), patterns_.size(), k, hit, context) == 0;
 }
 
 bool TPluginEntry::Search(const TRunCase& c, TPositionList* list) {
   if (kind_ != kSimpleKind || c.Pattern.empty()) return false;
-  UsePattern(c.Pattern);
+  UsePattern(c.SearchPattern());
   const std::size_t before = list != nullptr ? list->size() : 0;
   const bool ran = CallInto(list, AppendPosition,
                             [&](mb_hit_fn hit, void* context) { return Call(c, 0, hit, context); });
@@ -85,7 +86,7 @@ bool TPluginEntry::Search(const TRunCase& c, TApproxHitList* list) {
   if (kind_ != kApproxKind || c.Pattern.empty()) return false;
   const int32_t k = AllowedErrors(c.ErrorQuote, c.Pattern.size(), kErrorsPercent);
   if (k < 0) return false;
-  UsePattern(c.Pattern);
+  UsePattern(c.SearchPattern());
   const std::size_t before = list != nullptr ? list->size() : 0;
   const bool ran = CallInto(list, AppendApproxHit,
                             [&](mb_hit_fn hit, void* context) { return Call(c, k, hit, context); });

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/external_entry.h"
@@ -32,7 +33,7 @@ class TPluginEntry : public IExternalEntry {
   // One call of the plug-in's search over c.Text with the patterns set up in
   // patterns_ and lengths_; true when it ran.
   bool Call(const TRunCase& c, int k, mb_hit_fn hit, void* context) const;
-  void UsePattern(const std::string& pattern);
+  void UsePattern(std::string_view pattern);
 
   std::shared_ptr<TSharedLibrary> library_;
   const mb_plugin* plugin_;

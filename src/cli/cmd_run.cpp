@@ -13,6 +13,7 @@
 #include "cli/grid_text.h"
 #include "cli/output_file.h"
 #include "cli/plugin_options.h"
+#include "cli/run_forks.h"
 #include "cli/run_options.h"
 #include "cli/text_files.h"
 #include "core/cell_outcomes.h"
@@ -274,11 +275,44 @@ int FinishRun(const TRunCommandOptions& o, const TModel& model, const TCliHost& 
   return 0;
 }
 
+// A worker of --forks measures the grid into its checkpoint and writes
+// nothing else; the lead process writes the results.
+void BecomeForkWorker(TRunCommandOptions& o) {
+  if (o.ForkWorker < 0) return;
+  if (o.ForkOutput.empty()) throw TUsageError("run: --fork-worker needs --fork-output");
+  o.CheckpointPath = o.ForkOutput;
+  o.Json.clear();
+  o.Csv.clear();
+  o.Map.clear();
+  o.Samples.clear();
+  o.Out.clear();
+  o.Ties = o.Legend = false;
+  o.Forks = 1;
+}
+
+// The options --forks does not go with; the seed every fork draws from.
+void CheckForks(TRunCommandOptions& o) {
+  if (o.Forks <= 1) return;
+  const char* other = !o.CheckpointPath.empty() ? "--checkpoint"
+                      : !o.ResumePath.empty()   ? "--resume"
+                      : o.PartGiven             ? "--part"
+                      : o.Measure.MeasureMemory ? "--memory-csv"
+                      : o.Diagnose              ? "--diagnose"
+                                                : nullptr;
+  if (other != nullptr)
+    throw TUsageError(std::string("run: --forks and ") + other +
+                      " do not go together: the forks' rows are joined after all of them ran");
+  if (!o.Common.Seed) o.Common.Seed = static_cast<uint32_t>(PerformanceCounter());
+}
+
 }  // namespace
 
 int RunCommand(int argc, char** argv) {
   TRunCommandOptions o;
   if (!ParseRunOptions(argc, argv, o)) return 0;
+  BecomeForkWorker(o);
+  const bool seed_given = o.Common.Seed.has_value();
+  CheckForks(o);
   const int32_t kind = o.Kind->Kind;
   // Plug-ins are loaded and checked before anything else is done.
   TLoadedPlugins plugins;
@@ -315,8 +349,18 @@ int RunCommand(int argc, char** argv) {
   extras.insert(extras.end(), plugins.Entries().begin(), plugins.Entries().end());
   std::vector<std::string> names(o.Kind->Catalogue.Names.begin(), o.Kind->Catalogue.Names.end());
   for (const IExternalEntry* extra : extras) names.push_back(extra->Name());
-  const TRunSetup setup =
-      MakeSetup(o, argv[0], texts, extras, resumed, host, statistics, names, writers);
+  TRunSetup setup = MakeSetup(o, argv[0], texts, extras, resumed, host, statistics, names, writers);
+  TJoinedForks forks;
+  if (o.ForkWorker >= 0) {
+    host.NoDefaultSave();
+    setup.PlacementBase = static_cast<int64_t>(o.ForkWorker) * o.Settings.Iterations;
+  } else if (o.Forks > 1) {
+    setup.StartTick = TickCount();
+    forks = RunForks(o, argc, argv, *o.Common.Seed, seed_given);
+    setup.Recorded = &forks.Cells;
+    setup.RecordedRows = forks.Rows;
+    host.ReplayedCells(static_cast<int64_t>(forks.Cells.size()));
+  }
   RunKindBenchmark(model, kind, host, setup);
   const char* note =
       !extended.empty()

@@ -1,5 +1,7 @@
 #include "cli/run_options.h"
 
+#include "cli/run_forks.h"
+
 namespace mb::cli {
 
 namespace {
@@ -164,6 +166,24 @@ void DeclareTextsAndPlugins(TOptionTable& t, TRunCommandOptions& o) {
           "continue the run that FILE checkpoints after its last complete cell; give the same "
           "options as that run (--seed may be left out); the file goes on growing",
           o.ResumePath);
+  t.Number(
+      "--forks", "N",
+      "measure the whole grid in N fresh processes, one after the other, with the same texts "
+      "and patterns, and join their samples (N times the iterations per cell), so that the "
+      "verdicts see how much an entry's speed moves from one process to the next; takes N "
+      "times as long",
+      1, kMaxForks,
+      [&o](int64_t v) {
+        o.Forks = static_cast<int32_t>(v);
+        if (v > 1) o.Given.emplace_back("forks", std::to_string(v));
+      },
+      "1");
+  // A worker of --forks: the lead process passes these, nobody else.
+  t.Group("");
+  t.Number("--fork-worker", "F", "", 0, kMaxForks - 1,
+           [&o](int64_t v) { o.ForkWorker = static_cast<int32_t>(v); });
+  t.Value("--fork-output", "FILE", "", o.ForkOutput);
+  t.Group("long runs");
   t.Flag("--corpus",
          "every file of the corpus folder as a row (made by scripts/corpus.sh; "
          "$MATCHBENCH_CORPUS, ./corpus or the corpus folder of the source tree)",

@@ -30,6 +30,10 @@ struct TRunCommandOptions {
   std::string CheckpointPath, ResumePath;
   std::vector<std::string> Plugins;
   bool Extended = false;  // --catalogue extended
+  int32_t Forks = 1;      // --forks
+  // A worker of a run with forks: its index and the checkpoint it writes.
+  int32_t ForkWorker = -1;
+  std::string ForkOutput;
   // The options a JSON result's context records, in command-line order.
   std::vector<std::pair<std::string, std::string>> Given;
 };

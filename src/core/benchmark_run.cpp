@@ -96,7 +96,7 @@ std::string CounterCostLine(double readNs, int64_t shortestNs) {
   return buffer;
 }
 
-void TouchPages(const std::string& s) {
+void TouchPages(std::string_view s) {
   volatile char sink = 0;
   for (std::size_t i = 0; i < s.size(); i += 4096) sink = s[i];
   (void)sink;

@@ -30,6 +30,7 @@
 #include "core/external_entry.h"
 #include "core/hit_check.h"
 #include "core/model.h"
+#include "core/placement.h"
 #include "core/repetition_policy.h"
 #include "core/run_case.h"
 #include "core/run_host.h"
@@ -78,6 +79,16 @@ struct TRunSetup {
   // in every iteration (in the rotation under TAlgorithmOrder::Rotate), with
   // their hits checked against the same reference. At most kMaxExtraEntries.
   std::span<IExternalEntry* const> Extras;
+  // The rows each recorded cell holds when they are more than the settings'
+  // iterations: the joined rows of a run's forks (0: Iterations). Every cell
+  // the run measures must then be recorded.
+  int64_t RecordedRows = 0;
+  // Added to an iteration's index where it chooses the placement of the
+  // bytes (placement.h): fork f of a run measures as iterations f * I on.
+  int64_t PlacementBase = 0;
+  // When the run began, if before Run (TickCount(); 0: at Run): the run time
+  // and the repetition budget count from it.
+  int64_t StartTick = 0;
 };
 
 // "Checkpoint does not fit this run at m %d, sigma %d: ..." when a recorded
@@ -121,7 +132,7 @@ std::string CounterCostLine(double readNs, int64_t shortestNs);
 std::string ExtraEntriesProblem(std::span<IExternalEntry* const> extras, TSearchKind kind);
 
 // Reads every 4 KiB page of s, so that a text made earlier is resident before timing.
-void TouchPages(const std::string& s);
+void TouchPages(std::string_view s);
 
 namespace run_detail {
 
@@ -195,6 +206,7 @@ class TBenchmarkRun {
   // Parts of the passes.
   bool Replay(const TRecordedCell& recorded, int32_t m, int32_t sigma);
   void MeasureCell(int32_t m, int32_t sigma);
+  void Place(int32_t m, int32_t sigma, int64_t iteration);
   void WarmUp();
   int64_t MeasureIteration(int32_t m, int32_t sigma, std::size_t iteration, int64_t* row);
   void TimeEntry(std::size_t i, int32_t m, int32_t sigma, int64_t* row);
@@ -233,6 +245,7 @@ class TBenchmarkRun {
   int64_t shortest_ = 0;  // the shortest call so far, for the counter cost warning
   TRunCase c_;
   run_detail::TCaseSource<Kind> source_;
+  TPlacedBytes placed_text_, placed_pattern_;
   std::optional<TRepetitionPolicy> repetition_;
 };
 
@@ -273,9 +286,11 @@ void TBenchmarkRun<Kind, Execute>::Begin() {
   // Tables a call frees stay mapped for the next call (see heap_policy.h).
   KeepFreedHeapMapped();
   running_ = true;
-  start_tick_ = TickCount();
-  times_.assign(static_cast<std::size_t>(s_.Iterations) * width_, 0);
-  hit_counts_.assign(static_cast<std::size_t>(s_.Iterations), -1);
+  start_tick_ = setup_.StartTick > 0 ? setup_.StartTick : TickCount();
+  const std::size_t rows = static_cast<std::size_t>(
+      setup_.RecordedRows > 0 ? setup_.RecordedRows : static_cast<int64_t>(s_.Iterations));
+  times_.assign(rows * width_, 0);
+  hit_counts_.assign(rows, -1);
   sums_.assign(width_, 0);
   hits_.SetOn(host_.CheckHits());
   BeginSinks();
@@ -308,6 +323,7 @@ void TBenchmarkRun<Kind, Execute>::BeginSinks() {
   info.PartIndex = setup_.Part.Index;
   info.PartCount = setup_.Part.Count;
   info.Recorded = setup_.Recorded;
+  info.FixedRows = static_cast<int64_t>(hit_counts_.size());
   // A sink is ended only once it has begun.
   sinks_.reserve(sinks.size());
   for (IRunSink* sink : sinks) {
@@ -334,6 +350,10 @@ bool TBenchmarkRun<Kind, Execute>::FixedCell(int32_t m, int32_t sigma) {
   if (step == TCellStep::Jump) source_.SkipCell(c_, m, sigma);
   if (step == TCellStep::Jump || step == TCellStep::Leave) return true;
   ++cells_;
+  if (step == TCellStep::Measure && setup_.RecordedRows > 0) {
+    host_.Warning(RecordedCellProblem(m, sigma, "not recorded"));
+    return false;
+  }
   if (step == TCellStep::Measure)
     MeasureCell(m, sigma);
   else if (!Replay(*recorded, m, sigma))
@@ -342,11 +362,12 @@ bool TBenchmarkRun<Kind, Execute>::FixedCell(int32_t m, int32_t sigma) {
   std::fill(sums_.begin(), sums_.end(), 0);
   for (std::size_t it = 0; it < hit_counts_.size(); ++it)
     for (std::size_t i = 0; i < width_; ++i) sums_[i] += times_[it * width_ + i];
-  const int best = StoreMeans(m, sigma, sums_.data(), s_.Iterations);
+  const int64_t rows = static_cast<int64_t>(hit_counts_.size());
+  const int best = StoreMeans(m, sigma, sums_.data(), rows);
   if (setup_.Probe && !recorded) setup_.Probe->CellDone(m, sigma);
   Report(m, sigma, 0, times_.data(), hit_counts_.size(), hit_counts_.data(), best);
   if (o_.MeasureMemory && !recorded) MeasureMemory(m, sigma);
-  repetition_->FixedPassDone(m, sigma, source_.CellTextState(), s_.Iterations, sums_);
+  repetition_->FixedPassDone(m, sigma, source_.CellTextState(), rows, sums_);
   host_.CellFinished(m, sigma, best);
   return Continue();  // cancelled: no run time, no summary, no file
 }
@@ -369,10 +390,22 @@ void TBenchmarkRun<Kind, Execute>::MeasureCell(int32_t m, int32_t sigma) {
   source_.StartCell(c_, sigma);
   for (int32_t it = 0; it < s_.Iterations; ++it) {
     source_.Iteration(c_, m, sigma);
+    Place(m, sigma, it);
     if (it == 0) WarmUp();
     const std::size_t row = static_cast<std::size_t>(it);
     hit_counts_[row] = MeasureIteration(m, sigma, row, times_.data() + row * width_);
   }
+}
+
+// Copies the iteration's text and pattern to their offsets (placement.h);
+// the searches read the copies.
+template <class Kind, class Execute>
+void TBenchmarkRun<Kind, Execute>::Place(int32_t m, int32_t sigma, int64_t iteration) {
+  iteration += setup_.PlacementBase;
+  c_.PlacedText = placed_text_.Place(c_.Text, TextOffset(m, sigma, iteration));
+  c_.PlacedPattern = {};
+  if (!c_.Pattern.empty())
+    c_.PlacedPattern = placed_pattern_.Place(c_.Pattern, PatternOffset(m, sigma, iteration));
 }
 
 template <class Kind, class Execute>
@@ -388,7 +421,7 @@ void TBenchmarkRun<Kind, Execute>::WarmUp() {
 template <class Kind, class Execute>
 int64_t TBenchmarkRun<Kind, Execute>::MeasureIteration(int32_t m, int32_t sigma,
                                                        std::size_t iteration, int64_t* row) {
-  TouchPages(c_.Text);
+  TouchPages(c_.SearchText());
   hits_.StartIteration();
   const std::span<const bool> enabled = Enabled();
   std::array<std::size_t, N + kMaxExtraEntries> order;
@@ -505,6 +538,7 @@ template <class Kind, class Execute>
 bool TBenchmarkRun<Kind, Execute>::Repeat(TRepetitionPolicy::TCell& cell) {
   const int32_t m = cell.M, sigma = cell.Sigma;
   source_.ExtraIteration(c_, m, sigma, cell.TextState);
+  Place(m, sigma, cell.Rows);
   const int64_t hits = MeasureIteration(m, sigma, static_cast<std::size_t>(cell.Rows), row_.data());
   for (std::size_t i = 0; i < width_; ++i) cell.Sums[i] += row_[i];
   const int best = StoreMeans(m, sigma, cell.Sums.data(), cell.Rows + 1);

@@ -12,7 +12,9 @@ std::optional<double> TCellStats::HitsPerCall() const {
 void TCellStatistics::Begin(const TRunInfo& info) {
   info_ = info;
   // Cells measured again after the grid are tested once per extra iteration.
-  if (keep_ && rule_.FirstLook == 0) rule_.FirstLook = info.Settings.Iterations;
+  if (keep_ && rule_.FirstLook == 0)
+    rule_.FirstLook =
+        static_cast<int>(info.FixedRows > 0 ? info.FixedRows : info.Settings.Iterations);
   max_sigma_ = info.Settings.MaxSigma;
   cells_.clear();
   cells_.resize(static_cast<std::size_t>(info.Settings.MaxM + 1) *

@@ -21,6 +21,15 @@ struct TRunCase {
   std::string Pattern;                // exact and approximate kinds
   std::vector<std::string> Patterns;  // multi-pattern kind: the pattern set
   int32_t ErrorQuote = 0;             // approximate kind: errors in percent of m
+  // Copies of Text and Pattern a run placed in memory for this iteration
+  // (core/placement.h); empty where nothing was placed.
+  std::string_view PlacedText, PlacedPattern;
+
+  // The bytes a search reads: the placed copies where there are some.
+  std::string_view SearchText() const { return PlacedText.data() ? PlacedText : Text; }
+  std::string_view SearchPattern() const {
+    return PlacedPattern.data() ? PlacedPattern : std::string_view(Pattern);
+  }
 };
 
 // "%s hat falsches Ergebnis geliefert bei m=%d, Sigma=%d" and

@@ -91,6 +91,9 @@ struct TRunInfo {
   int32_t PartIndex = 0, PartCount = 1;
   // Cells taken from a checkpoint rather than measured (a resumed run).
   const TRecordedCells* Recorded = nullptr;
+  // Rows of each cell after the fixed pass: Settings.Iterations, or that
+  // times the forks whose rows a run joined.
+  int64_t FixedRows = 0;
 };
 
 // One or more iterations of one cell, as measured.

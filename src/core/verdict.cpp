@@ -44,13 +44,14 @@ bool Beaten(const std::vector<double>& ratios, const TVerdictRule& rule) {
   const int wins =
       static_cast<int>(std::count_if(ratios.begin(), ratios.end(), [](double r) { return r > 1; }));
   const int n = static_cast<int>(ratios.size());
+  const TSampleSummary spread = Summarize(ratios);
+  if (spread.Median < 1 + rule.Lead) return false;
   const double p = SignTestTail(n, wins);
   double scale = 1;
   if (rule.FirstLook > 0 && n > rule.FirstLook)
     scale = static_cast<double>(rule.FirstLook) * rule.FirstLook / (static_cast<double>(n) * n);
   if (p <= rule.Alpha * scale) return true;
   if (p > rule.LooseAlpha * scale) return false;
-  const TSampleSummary spread = Summarize(ratios);
   return spread.Median >= 1 + std::max(rule.LooseMargin, spread.Mad);
 }
 
@@ -83,7 +84,7 @@ TCellVerdict DecideCell(std::span<const int64_t> rows, std::size_t algorithms, i
     const std::vector<double> ratios = PairedRatios(rows, algorithms, static_cast<int>(a), best);
     if (Beaten(ratios, rule)) continue;
     verdict.TiedWith.push_back(static_cast<int>(a));
-    all_equal = all_equal && WithinMargin(ratios, rule.Margin);
+    all_equal = all_equal && WithinMargin(ratios, std::max(rule.Margin, rule.Lead));
   }
   if (verdict.TiedWith.empty())
     verdict.Verdict = TVerdict::Decided;

@@ -15,11 +15,17 @@
 //   iterations 4 wins and a median lead of 5 % or more. This clause lets a
 //   clear lead survive one disturbed iteration; its margin keeps noise-sized
 //   differences out, also on a noisy machine.
+// - and, in either case, only when the median ratio shows W ahead by at
+//   least the lead margin (kDecisionLead): a lead smaller than what moves
+//   between two processes of the same run (measured: docs/verdicts.md) would
+//   be reproduced by this process and reversed by the next, so it is not a
+//   decision however certain it is here.
 // - decided: W beats every other A;
 // - equal: not decided, but every A that W does not beat has the distribution-
 //   free 90 % confidence interval of its median ratio inside
-//   [1 / (1 + margin), 1 + margin]: the two are the same speed for practical
-//   purposes (needs at least 5 paired samples);
+//   [1 / (1 + margin), 1 + margin], margin the larger of the equal margin and
+//   the lead margin: the two are the same speed for practical purposes
+//   (needs at least 5 paired samples);
 // - tie: otherwise; the algorithms W does not beat are tied with it.
 // One outlier cannot decide a cell: it moves one ratio, and the sign test
 // counts it as one iteration.
@@ -43,12 +49,16 @@ inline constexpr double kLooseAlpha = 0.20;
 inline constexpr double kLooseMargin = 0.05;
 inline constexpr double kEqualMargin = 0.02;
 inline constexpr double kEqualCoverage = 0.90;
+// The lead a decision needs: larger than what an entry's time relative to
+// another's moves between processes (docs/verdicts.md says how measured).
+inline constexpr double kDecisionLead = 0.05;
 
 struct TVerdictRule {
   double Alpha = kVerdictAlpha;
   double LooseAlpha = kLooseAlpha;
   double LooseMargin = kLooseMargin;
   double Margin = kEqualMargin;  // of "equal"
+  double Lead = kDecisionLead;   // 0: any significant lead decides
   // Sequential correction: a cell measured again and again is tested anew at
   // every look, and each look is another chance of a false decision. With
   // FirstLook > 0, a comparison of n > FirstLook paired samples is tested at

@@ -113,7 +113,11 @@ TEST(PluginEntries, CasesOfAnotherKindOrBeyondTheErrorsAreRefusedAndTheListKept)
   const auto exact = Load("memmem");
   const auto approx = Load("tre");
   ASSERT_NE(exact, nullptr);
-  TRunCase c{.Text = "abcabc", .Pattern = "abc", .Patterns = {"abc"}, .ErrorQuote = 100};
+  TRunCase c;
+  c.Text = "abcabc";
+  c.Pattern = "abc";
+  c.Patterns = {"abc"};
+  c.ErrorQuote = 100;
   TMultiHitList multiHits = {{9, 9}};
   EXPECT_FALSE(exact->Search(c, &multiHits));
   EXPECT_EQ(multiHits, (TMultiHitList{{9, 9}}));

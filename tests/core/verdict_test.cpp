@@ -96,8 +96,10 @@ TEST(Verdict, ConstructedSampleSets) {
       {"only the best ran", {100, 0, 0, 120, 0, 0}, 0, TVerdict::Decided, {}},
   };
   const bool enabled[3] = {true, true, true};
+  TVerdictRule within_process;  // any significant lead decides
+  within_process.Lead = 0;
   for (const VerdictCase& c : cases) {
-    const TCellVerdict v = DecideCell(c.rows, 3, c.best, enabled);
+    const TCellVerdict v = DecideCell(c.rows, 3, c.best, enabled, within_process);
     EXPECT_EQ(v.Verdict, c.verdict) << c.what << ": " << VerdictName(v.Verdict);
     EXPECT_EQ(v.TiedWith, c.tied) << c.what;
   }
@@ -126,6 +128,7 @@ TEST(Verdict, SequentialCorrectionOfRepeatedLooks) {
   const bool enabled[2] = {true, true};
   auto false_decisions = [&](int firstLook) {
     TVerdictRule rule;
+    rule.Lead = 0;
     rule.FirstLook = firstLook;
     int decided = 0;
     constexpr int kTrials = 1500;
@@ -148,6 +151,76 @@ TEST(Verdict, SequentialCorrectionOfRepeatedLooks) {
   };
   EXPECT_GT(false_decisions(0), 0.2);  // uncorrected, the looks add up
   EXPECT_LT(false_decisions(5), 0.13);
+}
+
+// A lead must exceed the lead margin to decide: a certain lead below it is
+// "equal" (the same speed for practical purposes), one above it decides.
+TEST(Verdict, LeadMarginSeparatesDecidedFromEqual) {
+  struct Case {
+    const char* what;
+    std::vector<int64_t> rows;  // algorithm 0 is the best
+    TVerdict verdict;
+  };
+  const Case cases[] = {
+      {"certain 3 % lead", {100, 103, 100, 103, 100, 103, 100, 103, 100, 103}, TVerdict::Equal},
+      {"certain 8 % lead", {100, 108, 100, 108, 100, 108, 100, 108, 100, 108}, TVerdict::Decided},
+      {"8 % lead, one disturbed iteration",
+       {100, 108, 100, 109, 120, 108, 100, 107, 100, 108},
+       TVerdict::Decided},
+      {"3 % lead, one disturbed iteration",
+       {100, 103, 100, 103, 120, 103, 100, 103, 100, 103},
+       TVerdict::Tie},
+  };
+  const bool enabled[2] = {true, true};
+  for (const Case& c : cases)
+    EXPECT_EQ(DecideCell(c.rows, 2, 0, enabled).Verdict, c.verdict) << c.what;
+}
+
+// Two algorithms of equal speed measured in two processes: each process
+// adds its own bias to their ratio (where it placed things; log-normal,
+// 2 %), and every sample its own noise (3 %). Within one process the bias is
+// a real, consistent difference; the rule must not decide it, or the next
+// process decides the other way. Counted: cells decided in either process,
+// and pairs of processes that decide opposite winners.
+TEST(Verdict, FalseDecisionsAcrossProcesses) {
+  std::mt19937_64 random(27);
+  std::normal_distribution<double> bias(0, 0.02);
+  std::lognormal_distribution<double> noise(std::log(100000.0), 0.03);
+  const bool enabled[2] = {true, true};
+  const auto process = [&](const TVerdictRule& rule) {
+    const double b = std::exp(bias(random));
+    std::vector<int64_t> rows;
+    double sum0 = 0, sum1 = 0;
+    for (int i = 0; i < 5; ++i) {
+      rows.push_back(static_cast<int64_t>(noise(random)));
+      rows.push_back(static_cast<int64_t>(noise(random) * b));
+      sum0 += static_cast<double>(rows[rows.size() - 2]);
+      sum1 += static_cast<double>(rows.back());
+    }
+    const int best = sum1 < sum0 ? 1 : 0;
+    return DecideCell(rows, 2, best, enabled, rule).Verdict == TVerdict::Decided ? best : -1;
+  };
+  const auto rates = [&](const TVerdictRule& rule) {
+    constexpr int kPairs = 20000;
+    int decided = 0, flipped = 0;
+    for (int pair = 0; pair < kPairs; ++pair) {
+      const int a = process(rule), b = process(rule);
+      decided += (a >= 0) + (b >= 0);
+      flipped += a >= 0 && b >= 0 && a != b;
+    }
+    return std::pair(static_cast<double>(decided) / (2 * kPairs),
+                     static_cast<double>(flipped) / kPairs);
+  };
+  TVerdictRule within_process;
+  within_process.Lead = 0;
+  const auto [decided_before, flipped_before] = rates(within_process);
+  const auto [decided, flipped] = rates(TVerdictRule{});
+  // Measured: 18.5 % decided and 1.7 % of the pairs flipped without the lead
+  // margin; 8.5 % and 0.3 % with it.
+  EXPECT_GT(decided_before, 0.15);
+  EXPECT_GT(flipped_before, 0.012);
+  EXPECT_LT(decided, 0.11);
+  EXPECT_LT(flipped, 0.006);
 }
 
 TEST(Verdict, NamesRoundTrip) {
