@@ -50,12 +50,16 @@ std::vector<std::string> ExtendedNames(const TKindDescription& kind) {
 
 std::string KindNamesLine(const TKindDescription& kind) {
   std::string line = std::string(kind.Word) + ":";
-  for (std::size_t i = 0; i < kind.Catalogue.Names.size(); ++i)
-    line += (i == 0 ? " " : ", ") + std::to_string(i) + " " + kind.Catalogue.Names[i];
+  for (std::size_t i = 0; i < kind.Catalogue.Names.size(); ++i) {
+    line += i == 0 ? " " : ", ";
+    line += std::to_string(i) + " " + kind.Catalogue.Names[i];
+  }
   if (!kind.Extended.empty()) {
     line += "; with --catalogue extended also";
-    for (std::size_t e = 0; e < kind.Extended.size(); ++e)
-      line += (e == 0 ? " " : ", ") + std::string(kind.Extended[e].Name);
+    for (std::size_t e = 0; e < kind.Extended.size(); ++e) {
+      line += e == 0 ? " " : ", ";
+      line += kind.Extended[e].Name;
+    }
   }
   return line;
 }
@@ -84,8 +88,10 @@ std::string ClosestNames(std::span<const std::string> names, std::string_view na
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return distance[a] < distance[b]; });
   std::string list;
-  for (std::size_t i = 0; i < std::min<std::size_t>(3, order.size()); ++i)
-    list += (i == 0 ? "" : ", ") + names[order[i]];
+  for (std::size_t i = 0; i < std::min<std::size_t>(3, order.size()); ++i) {
+    if (i > 0) list += ", ";
+    list += names[order[i]];
+  }
   return list;
 }
 
@@ -114,8 +120,10 @@ TChosenAlgorithm ResolveAlgorithmName(const char* command, const TKindDescriptio
 std::string AlgorithmNamesHelp(const TKindDescription* kind) {
   if (kind != nullptr) return KindNamesLine(*kind);
   std::string lines;
-  for (const TKindDescription& k : SearchKinds())
-    lines += (lines.empty() ? "" : "\n") + KindNamesLine(k);
+  for (const TKindDescription& k : SearchKinds()) {
+    if (!lines.empty()) lines += '\n';
+    lines += KindNamesLine(k);
+  }
   return lines;
 }
 
