@@ -1,5 +1,7 @@
 #include "algorithms/extended_entries.h"
 
+#include <utility>
+
 namespace mb {
 
 bool TExtendedRunEntry::Search(const TRunCase& c, TPositionList* list) {
@@ -28,13 +30,18 @@ std::vector<std::unique_ptr<TExtendedRunEntry>> MakeExtendedEntries(int32_t kind
   return entries;
 }
 
+std::string UnsupportedEntryNote(const TExtendedEntry& entry) {
+  if (entry.Supported == nullptr || entry.Supported()) return "";
+  return std::string(entry.Name) + " needs " + entry.Needs +
+         ", which this processor lacks: not run";
+}
+
 std::vector<std::string> UnsupportedEntryNotes(int32_t kind) {
   std::vector<std::string> notes;
   if (!IsSearchKind(kind)) return notes;
   for (const TExtendedEntry& entry : DescribeKind(kind).Extended)
-    if (entry.Supported != nullptr && !entry.Supported())
-      notes.push_back(std::string(entry.Name) + " needs " + entry.Needs +
-                      ", which this processor lacks: not run");
+    if (std::string note = UnsupportedEntryNote(entry); !note.empty())
+      notes.push_back(std::move(note));
   return notes;
 }
 

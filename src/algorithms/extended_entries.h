@@ -39,9 +39,12 @@ class TExtendedRunEntry : public IExternalEntry {
 // none for a number that names no kind.
 std::vector<std::unique_ptr<TExtendedRunEntry>> MakeExtendedEntries(int32_t kind);
 
-// One line per entry of kind's extended catalogue that this processor cannot
-// run: "NAME needs AVX2, which this processor lacks: not run". Empty when it
-// runs them all.
+// "NAME needs AVX2, which this processor lacks: not run" for an entry this
+// processor cannot run; empty for one it runs.
+std::string UnsupportedEntryNote(const TExtendedEntry& entry);
+
+// The notes of the entries of kind's extended catalogue that this processor
+// cannot run, one each. Empty when it runs them all.
 std::vector<std::string> UnsupportedEntryNotes(int32_t kind);
 
 }  // namespace mb

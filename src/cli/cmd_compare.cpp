@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "algorithms/kind_registry.h"
+#include "cli/algorithm_name.h"
 #include "cli/common_options.h"
 #include "cli/compare_command.h"
 #include "cli/option_table.h"
@@ -28,6 +29,7 @@ namespace {
 struct TCompareArgs {
   std::string A, B, Map, Csv;
   int Algorithm = -1;
+  std::string AlgorithmName;  // --algorithm NAME, resolved against the runs' entries
   std::optional<double> SlowerPct;
   bool Force = false;
 };
@@ -248,10 +250,15 @@ bool ParseCompareArgs(int argc, char** argv, TCompareArgs& o) {
   TOptionTable t("compare", "matchbench-cli compare A B [options]", kCompareAbout);
   std::vector<std::string> files;
   t.Positionals("FILE", "the result files A and B", files);
-  t.Number("--algorithm", "I",
-           "report and check catalogue entry I only; the map shows its ratio instead of that of "
-           "the best times",
-           0, 99, [&o](int64_t v) { o.Algorithm = static_cast<int>(v); });
+  t.Value("--algorithm", "I|NAME",
+          "report and check entry I only (0..99: the catalogue's, then the runs' extended "
+          "entries and plug-ins) or the entry called NAME, in any case; the map shows its ratio "
+          "instead of that of the best times",
+          [&o](const std::string& value) {
+            o.AlgorithmName = IsIndexText(value) ? "" : value;
+            o.Algorithm =
+                IsIndexText(value) ? static_cast<int>(ParseInt("--algorithm", value, 0, 99)) : -1;
+          });
   t.Value("--map", "FILE",
           "write the diff map (.bmp, or .png by the extension): the exported map's frame, each "
           "cell coloured by the ratio B/A (blue faster, red slower, grey inside the noise), "
@@ -315,10 +322,16 @@ int LoadComparable(const TCompareArgs& o, TLoadedRun& a, TLoadedRun& b) {
 }
 
 // The names of the compared entries: the catalogue's, then the plug-ins'.
-std::vector<std::string> ComparedNames(const TCompareArgs& o, const TLoadedRun& a) {
+std::vector<std::string> ComparedNames(TCompareArgs& o, const TLoadedRun& a) {
   const TKindDescription& kind = DescribeKind(a.Kind);
   std::vector<std::string> names(kind.Catalogue.Names.begin(), kind.Catalogue.Names.end());
   names.insert(names.end(), a.Plugins.begin(), a.Plugins.end());
+  if (!o.AlgorithmName.empty()) {
+    o.Algorithm = FindAlgorithmName(names, o.AlgorithmName);
+    if (o.Algorithm < 0)
+      throw TUsageError("compare: --algorithm: the runs have no entry called '" + o.AlgorithmName +
+                        "'; closest: " + ClosestNames(names, o.AlgorithmName));
+  }
   if (o.Algorithm >= static_cast<int>(names.size()))
     throw TUsageError("compare: --algorithm takes 0.." + std::to_string(names.size() - 1) +
                       " for the " + kind.Word + " kind" +

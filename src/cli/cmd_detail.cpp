@@ -8,11 +8,13 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "algorithms/extended_entries.h"
 #include "algorithms/kind_registry.h"
 #include "cli/common_options.h"
 #include "cli/detail_commands.h"
@@ -185,7 +187,7 @@ struct TDetailCommandOptions {
   TCommonOptions Common;
   std::string Out, Chart, TextFile, Csv;
   TPatternSource Patterns = TPatternSource::Random;
-  bool PatternsGiven = false, ModusGiven = false;
+  bool PatternsGiven = false, ModusGiven = false, Extended = false;
   std::vector<std::string> Plugins;
 };
 
@@ -234,14 +236,21 @@ void DeclareDetailOptions(TOptionTable& t, TDetailCommandOptions& o) {
           "(--const-value is ignored)",
           o.TextFile);
   t.Value("--csv", "FILE",
-          "also write the medians as CSV: the point, then tenths of a microsecond per algorithm "
-          "and plug-in (0 for no value)",
+          "also write the medians as CSV: the point, then tenths of a microsecond per algorithm, "
+          "extended entry and plug-in (0 for no value)",
           o.Csv);
   t.Values("--plugin", "NAME|FILE",
            "also measure a plug-in of the kind (a baseline's short name or a shared library's "
            "path), after the catalogue in every cycle; its medians go to --csv (the detail file "
            "keeps the catalogue's only)",
            o.Plugins);
+  t.Word("--catalogue",
+         "specified (the default: the catalogue the detail file keeps) or extended (also the "
+         "algorithms that came after it, as 'run --catalogue extended' measures them: after the "
+         "specified ones and before plug-ins in every cycle, their medians in --csv only, 0 "
+         "where an entry refuses the pattern length)",
+         {"specified", "extended"},
+         [&o](std::size_t i, const std::string&) { o.Extended = i == 1; });
   DeclareOwnSetting(t, o.Kind, s);
 }
 
@@ -296,12 +305,20 @@ int DetailCommand(int argc, char** argv) {
   const int32_t kind = o.Kind->Kind;
   TLoadedPlugins plugins;
   plugins.Load(o.Plugins, o.Kind->Kind, "detail");
+  // The extended catalogue's entries, then the plug-ins, after the specified ones.
+  const auto extended =
+      o.Extended ? MakeExtendedEntries(kind) : std::vector<std::unique_ptr<TExtendedRunEntry>>{};
+  if (!extended.empty() && o.Csv.empty())
+    throw TUsageError(
+        "detail: the detail file keeps the specified catalogue's entries only; --csv FILE takes "
+        "the other entries' medians");
   if (!plugins.Empty() && o.Csv.empty())
     throw TUsageError(
         "detail: the detail file keeps the catalogue's entries only; --csv FILE takes the "
         "plug-ins' medians");
   TDetailExtraSeries extras;
-  extras.Entries = plugins.Entries();
+  for (const auto& entry : extended) extras.Entries.push_back(entry.get());
+  extras.Entries.insert(extras.Entries.end(), plugins.Entries().begin(), plugins.Entries().end());
 
   o.Settings.TextSize = o.Common.TextSize.value_or(o.Settings.TextSize);
   TTextRow text;
@@ -312,12 +329,15 @@ int DetailCommand(int argc, char** argv) {
   VisitKind(details, kind, [&](auto& state) { DisableEntries(state, o.Common.Disabled); });
   if (o.Out.empty()) o.Out = DataFolder() + DetailFileName(kind, o.Settings);
 
+  for (const std::string& note : UnsupportedEntryNotes(o.Extended ? kind : -1))
+    std::fprintf(stderr, "%s\n", note.c_str());
+  TDetailExtraSeries* measured = extras.Entries.empty() ? nullptr : &extras;
   TDetailCliHost host(details, kind, o.Cycles);
   RunDetailMeasurement(details, kind, host, o.Patterns, o.TextFile.empty() ? nullptr : &text,
-                       plugins.Empty() ? nullptr : &extras);
+                       measured);
   const bool cancelled = interrupted != 0;
   if (host.Done() == 0) return cancelled ? 130 : 1;  // refused; the warning says why
-  return SaveDetailOutputs(o, details, plugins.Empty() ? nullptr : &extras, cancelled);
+  return SaveDetailOutputs(o, details, measured, cancelled);
 }
 
 int ShowDetailFile(const std::string& path, bool csv, const std::string& chartPath) {

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "algorithms/approx_catalogue.h"
+#include "algorithms/extended_entries.h"
 #include "algorithms/kind_registry.h"
+#include "cli/algorithm_name.h"
 #include "cli/commands.h"
 #include "cli/common_options.h"
 #include "cli/plugin_options.h"
@@ -100,17 +103,19 @@ int SearchAndPrint(const char* name, std::size_t m, int64_t repeat, bool sorted,
 struct TSearchCommandOptions {
   const TKindDescription* Kind = nullptr;
   int64_t Algorithm = -1, Repeat = 0, Error = 30, BoundKind = kErrorsPercent;
-  bool Sorted = false;
+  bool Sorted = false, Extended = false;  // Extended: --catalogue extended
+  std::string AlgorithmName;              // --algorithm NAME, resolved after the parse
   std::string TextPath, PluginName;
   std::vector<std::string> PatternPaths;
 };
 
 constexpr const char* kSearchAbout =
-    "Runs entry I of the kind's catalogue (or a plug-in) on the raw bytes of the two files (any "
-    "byte values) and prints one hit per line: exact, the 1-based position where the occurrence "
-    "starts; multi, 'PATTERN_INDEX POSITION' (patterns numbered from 0 in the order of the "
-    "--pattern options) in the order the algorithm reported them; approx, 'POSITION ERRORS' with "
-    "the 1-based position where the match ends and its number of errors.\n\n"
+    "Runs entry I of the kind's catalogue (or the entry named, or a plug-in) on the raw bytes of "
+    "the two files (any byte values) and prints one hit per line: exact, the 1-based position "
+    "where the occurrence starts; multi, 'PATTERN_INDEX POSITION' (patterns numbered from 0 in "
+    "the order of the --pattern options) in the order the algorithm reported them; approx, "
+    "'POSITION ERRORS' with the 1-based position where the match ends and its number of errors."
+    "\n\n"
     "Exit status 0 when the algorithm ran, 3 when it refused the input (reason on stderr), 2 for "
     "a usage error or an unreadable file.";
 
@@ -122,11 +127,24 @@ bool Declares(const TKindDescription* kind, TSearchKind k) {
 
 void DeclareSearchOptions(TOptionTable& t, TSearchCommandOptions& o) {
   const TKindDescription* kind = o.Kind;
-  t.Value("--algorithm", "I", "catalogue index, " + CatalogueRange(kind),
+  t.Value("--algorithm", "I|NAME",
+          "catalogue index, " + CatalogueRange(kind) +
+              ", or an entry's name in any case (listed below); with --catalogue extended also "
+              "the name of an extended entry",
           [&o](const std::string& value) {
-            o.Algorithm =
-                ParseInt("--algorithm", value, 0, static_cast<int64_t>(o.Kind->CatalogueSize) - 1);
+            o.AlgorithmName.clear();
+            o.Algorithm = -1;
+            if (IsIndexText(value))
+              o.Algorithm = ParseInt("--algorithm", value, 0,
+                                     static_cast<int64_t>(o.Kind->CatalogueSize) - 1);
+            else
+              o.AlgorithmName = value;
           });
+  t.Word("--catalogue",
+         "specified (the default) or extended: --algorithm NAME also takes the names of the "
+         "kind's extended catalogue, the algorithms 'run --catalogue extended' adds",
+         {"specified", "extended"},
+         [&o](std::size_t i, const std::string&) { o.Extended = i == 1; });
   t.Value("--plugin", "NAME",
           "instead of --algorithm: a plug-in of the kind, a baseline's short name or a shared "
           "library's path (./x.so), after its self-check; exact and approx hits come sorted "
@@ -160,10 +178,11 @@ void DeclareSearchOptions(TOptionTable& t, TSearchCommandOptions& o) {
 bool ParseSearchOptions(int argc, char** argv, TSearchCommandOptions& o) {
   o.Kind = ReadKindWord(argc, argv, "search");
   TOptionTable table("search",
-                     "matchbench-cli search exact|multi|approx (--algorithm I|--plugin NAME) "
+                     "matchbench-cli search exact|multi|approx (--algorithm I|NAME|--plugin NAME) "
                      "--text FILE --pattern FILE [options]",
                      kSearchAbout);
   DeclareSearchOptions(table, o);
+  table.Footer("Names for --algorithm:\n" + AlgorithmNamesHelp(o.Kind));
   return table.Parse(argc, argv, FirstOptionAfterKind(o.Kind));
 }
 
@@ -179,14 +198,15 @@ bool ExecuteCatalogueEntry(const TRunCase& c, int index, THitList<Kind>* hits, u
     return ExecuteEntry<Kind>(c, index, hits, errors);
 }
 
-// Searches c with the plug-in, or else with the catalogue entry, and prints the hits.
+// Searches c with the entry beyond the catalogue (a plug-in or an extended
+// entry), or else with the catalogue entry, and prints the hits.
 template <class Kind>
 int SearchWith(const TSearchCommandOptions& o, const TRunCase& c, std::size_t m, const char* name,
-               IExternalEntry* plugin) {
+               IExternalEntry* entry) {
   using Hit = typename Kind::Hit;
-  if (plugin != nullptr)
+  if (entry != nullptr)
     return SearchAndPrint<Hit>(name, m, o.Repeat, o.Sorted,
-                               [&](THitList<Kind>* list) { return plugin->Search(c, list); });
+                               [&](THitList<Kind>* list) { return entry->Search(c, list); });
   const TErrorSink errors = [](std::string_view message) {
     std::fprintf(stderr, "Fehler: %.*s\n", static_cast<int>(message.size()), message.data());
   };
@@ -202,10 +222,24 @@ int SearchWith(const TSearchCommandOptions& o, const TRunCase& c, std::size_t m,
 int SearchCommand(int argc, char** argv) {
   TSearchCommandOptions o;
   if (!ParseSearchOptions(argc, argv, o)) return 0;
-  if (o.Algorithm >= 0 && !o.PluginName.empty())
+  const bool chosen = o.Algorithm >= 0 || !o.AlgorithmName.empty();
+  if (chosen && !o.PluginName.empty())
     throw TUsageError("search: --algorithm or --plugin, not both");
-  if (o.Algorithm < 0 && o.PluginName.empty())
+  if (!chosen && o.PluginName.empty())
     throw TUsageError("search: --algorithm or --plugin is required");
+  // An extended entry runs as a plug-in does: through its search of the kind.
+  std::unique_ptr<TExtendedRunEntry> extended;
+  if (!o.AlgorithmName.empty()) {
+    const TChosenAlgorithm choice =
+        ResolveAlgorithmName("search", *o.Kind, o.Extended, o.AlgorithmName);
+    o.Algorithm = choice.Index;
+    if (choice.Extended != nullptr) {
+      if (o.BoundKind != kErrorsPercent)
+        throw TUsageError(
+            "search: an extended entry takes --error as a percentage (--bound-kind 1)");
+      extended = std::make_unique<TExtendedRunEntry>(o.Kind->Kind, *choice.Extended);
+    }
+  }
   TLoadedPlugins plugins;
   if (!o.PluginName.empty()) {
     if (o.BoundKind != kErrorsPercent)
@@ -219,8 +253,9 @@ int SearchCommand(int argc, char** argv) {
   c.Text = ReadInput(o.TextPath);
   TPatternList patterns;
   for (const std::string& path : o.PatternPaths) patterns.push_back(ReadInput(path));
+  IExternalEntry* entry = extended ? extended.get() : plugins.Empty() ? nullptr : &plugins[0];
   const std::size_t index = static_cast<std::size_t>(std::max<int64_t>(o.Algorithm, 0));
-  const char* name = plugins.Empty() ? o.Kind->Catalogue.Names[index] : plugins[0].Name().c_str();
+  const char* name = entry == nullptr ? o.Kind->Catalogue.Names[index] : entry->Name().c_str();
   for (const std::string& p : patterns)
     if (p.empty()) {
       std::fprintf(stderr, "%s: a pattern is empty\n", name);
@@ -233,9 +268,11 @@ int SearchCommand(int argc, char** argv) {
   else
     c.Pattern = std::move(patterns.front());
   c.ErrorQuote = static_cast<int32_t>(std::min<int64_t>(o.Error, INT32_MAX));
-  IExternalEntry* plugin = plugins.Empty() ? nullptr : &plugins[0];
+  if (extended)
+    if (const std::string note = UnsupportedEntryNote(extended->Entry()); !note.empty())
+      std::fprintf(stderr, "%s\n", note.c_str());
   int status = 0;
-  WithKind(o.Kind->Kind, [&](auto k) { status = SearchWith<decltype(k)>(o, c, m, name, plugin); });
+  WithKind(o.Kind->Kind, [&](auto k) { status = SearchWith<decltype(k)>(o, c, m, name, entry); });
   return status;
 }
 
