@@ -1,5 +1,5 @@
 // matchbench-cli compare A B: what changed between two runs, by how much,
-// and whether it is more than noise.
+// and whether it is more than the machine's drift and the noise.
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +31,7 @@ struct TCompareArgs {
   int Algorithm = -1;
   std::string AlgorithmName;  // --algorithm NAME, resolved against the runs' entries
   std::optional<double> SlowerPct;
+  double MarginPct = kCompareMargin * 100;
   bool Force = false;
 };
 
@@ -161,12 +162,6 @@ std::string Fixed(double value, int digits) {
   return text;
 }
 
-std::string PValue(double p) {
-  char text[32];
-  std::snprintf(text, sizeof text, p < 0.0001 ? "%.1e" : "%.4f", p);
-  return text;
-}
-
 std::string Padded(std::string text, std::size_t width) {
   if (text.size() < width) text.resize(width, ' ');
   return text;
@@ -233,11 +228,14 @@ constexpr const char* kCompareAbout =
     "--json, in any mix), over the cells both measured. The first line says 'cells: N, decided "
     "in both: D, same winner: S' (a .dpl counts every cell as decided). Then the files and the "
     "cells left out on each side; the machine and build of the two files side by side where "
-    "they differ; per algorithm the geometric mean of the time ratio B/A over the compared "
-    "cells (a cell's time: the median of its samples where both files have samples, else the "
-    "mean), its spread (geometric standard deviation, x/) and the change: slower, faster or "
-    "unchanged by the Mann-Whitney U test on the samples, each cell a stratum of its own (5 %, "
-    "two-sided), or 'no samples' where a file holds means only; last the cells whose winner (by "
+    "they differ; the drift, the machine's speed between the runs (the median over the cells "
+    "of each cell's median over the algorithms of B/A); per algorithm the geometric mean of the "
+    "time ratio B/A over the compared cells (a cell's time: the median of its samples where both "
+    "files have samples, else the mean), its spread (geometric standard deviation, x/), the "
+    "median ratio relative to the drift with its 95 % interval over the cells, the share of "
+    "cells that moved beyond x/1.15 relative to the drift, and the change: slower or faster "
+    "where the whole interval lies beyond the margin, else unchanged ('placement?' marks an "
+    "unchanged entry that moved in more than 5 % of its cells); last the cells whose winner (by "
     "the mean) changed, worst first (largest ratio of the winners' mean times), with both "
     "winners and times.";
 constexpr const char* kCompareFooter =
@@ -261,14 +259,18 @@ bool ParseCompareArgs(int argc, char** argv, TCompareArgs& o) {
           });
   t.Value("--map", "FILE",
           "write the diff map (.bmp, or .png by the extension): the exported map's frame, each "
-          "cell coloured by the ratio B/A (blue faster, red slower, grey inside the noise), "
+          "cell coloured by the ratio B/A (blue faster, red slower, grey within the margin of the "
+          "drift), "
           "changed winners outlined, a colour bar right",
           o.Map);
   t.Number("--fail-if-slower", "PCT",
-           "exit status 1 when an algorithm's geometric-mean ratio exceeds 1 + PCT/100 and the "
-           "one-sided rank test of B against A times 1 + PCT/100 agrees (5 %); without samples "
-           "the ratio alone decides",
+           "exit status 1 when an algorithm's 95 % interval of its ratio relative to the drift "
+           "lies wholly above 1 + PCT/100",
            0, 1000000, [&o](int64_t v) { o.SlowerPct = static_cast<double>(v); });
+  t.Number("--margin", "PCT",
+           "call an algorithm slower or faster only where its whole 95 % interval lies beyond "
+           "1 + PCT/100 (or below its inverse); the map greys the cells within it (default 3)",
+           0, 1000, [&o](int64_t v) { o.MarginPct = static_cast<double>(v); });
   t.Value("--csv", "FILE",
           "one row per compared cell and algorithm: m, sigma, name, time A, time B (ns), ratio, "
           "significant (the cell's U test; empty without samples)",
@@ -358,6 +360,21 @@ void PrintOverview(const TRunComparison& c, const TLoadedRun& a, const TLoadedRu
   PrintContexts(a, b);
 }
 
+void PrintDrift(const TRunComparison& c, const TCompareOptions& options) {
+  std::cout << "\ndrift: B/A " << Fixed(c.Drift.Factor, 3)
+            << " over all algorithms (the machine's speed between the runs; each algorithm is "
+               "judged relative to it)\n"
+            << "margin: x/" << Fixed(1 + options.Margin, 3)
+            << " (a change is called one only where the whole 95 % interval lies beyond it)\n";
+}
+
+std::string IntervalText(const TAlgorithmChange& x) {
+  if (!x.Interval) return "-";
+  char text[64];
+  std::snprintf(text, sizeof text, "[%.3f, %.3f]", x.Interval->Low, x.Interval->High);
+  return text;
+}
+
 // The table of algorithms and, with a limit, those slower than it; returns
 // whether any was.
 bool PrintAlgorithms(const TRunComparison& c, const TCompareOptions& options,
@@ -365,22 +382,33 @@ bool PrintAlgorithms(const TRunComparison& c, const TCompareOptions& options,
   std::size_t width = 9;
   for (const TAlgorithmChange& x : c.Algorithms)
     width = std::max(width, NameOf(names, x.Algorithm).size());
-  std::cout << '\n' << Padded("algorithm", width + 2) << "cells    B/A    spread  change\n";
+  std::cout << '\n'
+            << Padded("algorithm", width + 2) << LeftPadded("cells", 5) << "  "
+            << LeftPadded("B/A", 6) << "  " << Padded("spread", 8) << "  "
+            << LeftPadded("relative", 8) << "  " << Padded("95 % interval", 16)
+            << LeftPadded("moved", 7) << "  change\n";
+  bool placement = false;
   for (const TAlgorithmChange& x : c.Algorithms) {
     std::cout << Padded(NameOf(names, x.Algorithm), width + 2)
               << LeftPadded(std::to_string(x.Ratios.Count), 5) << "  "
               << LeftPadded(Fixed(x.Ratios.GeoMean, 3), 6) << "  x/"
-              << Padded(Fixed(x.Ratios.Spread, 3), 6) << "  " << ChangeKindName(x.Change);
-    if (x.Test) std::cout << " (p " << PValue(x.Test->PTwoSided) << ')';
-    std::cout << '\n';
+              << Padded(Fixed(x.Ratios.Spread, 3), 6) << "  " << LeftPadded(Fixed(x.Relative, 3), 8)
+              << "  " << Padded(IntervalText(x), 16)
+              << LeftPadded(Fixed(100 * x.Moved, 1) + " %", 7) << "  " << ChangeKindName(x.Change)
+              << (x.Placement ? "  placement?" : "") << '\n';
+    placement |= x.Placement;
   }
+  if (placement)
+    std::cout << "placement?: unchanged, but more than 5 % of its cells moved beyond x/1.15 "
+                 "relative to the drift; between runs of the same seed and build that is the "
+                 "entry's sensitivity to where the process put its code and data, not a change\n";
   bool tripped = false;
   if (options.SlowerLimit) {
     std::string over;
     for (const TAlgorithmChange& x : c.Algorithms)
       if (x.OverLimit) {
-        over += (over.empty() ? "" : ", ") + NameOf(names, x.Algorithm) + " " +
-                Fixed(x.Ratios.GeoMean, 3);
+        over +=
+            (over.empty() ? "" : ", ") + NameOf(names, x.Algorithm) + " " + Fixed(x.Relative, 3);
         tripped = true;
       }
     std::cout << "slower than " << Fixed(*options.SlowerLimit, 3) << ": "
@@ -420,8 +448,10 @@ int CompareCommand(int argc, char** argv) {
   TCompareOptions options;
   options.Algorithm = o.Algorithm;
   if (o.SlowerPct) options.SlowerLimit = 1 + *o.SlowerPct / 100;
+  options.Margin = o.MarginPct / 100;
   const TRunComparison c = CompareRuns(a.Run, b.Run, options);
   PrintOverview(c, a, b);
+  PrintDrift(c, options);
   const bool tripped = PrintAlgorithms(c, options, names);
   PrintWinnerChanges(c, o.Algorithm, names);
 

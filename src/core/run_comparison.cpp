@@ -117,16 +117,14 @@ int TComparedRun::Winner(int32_t m, int32_t sigma) const {
 
 const char* ChangeKindName(TChangeKind kind) {
   switch (kind) {
-    case TChangeKind::Unchanged:
-      return "unchanged";
     case TChangeKind::Slower:
       return "slower";
     case TChangeKind::Faster:
       return "faster";
-    case TChangeKind::NoSamples:
+    case TChangeKind::Unchanged:
       break;
   }
-  return "no samples";
+  return "unchanged";
 }
 
 namespace {
@@ -148,6 +146,123 @@ int32_t MeasuredCells(const TComparedRun& run) {
   return n;
 }
 
+// The largest r whose order-statistic interval [x(r), x(n - r + 1)] covers
+// the median of n values with at least `coverage` (1 - 2 P(X < r) for X
+// binomial with n and 1/2), or 0 when even [min, max] does not. The
+// binomial is summed upward once: grids of many thousand cells stay cheap.
+int IntervalRank(int n, double coverage) {
+  const double scale = std::lgamma(n + 1.0) - n * std::log(2.0);
+  double below = 0;  // P(X <= r - 1)
+  int rank = 0;
+  for (int r = 1; 2 * r <= n + 1; ++r) {
+    below += std::exp(scale - std::lgamma(static_cast<double>(r)) - std::lgamma(n - r + 2.0));
+    if (1 - 2 * below < coverage) break;
+    rank = r;
+  }
+  return rank;
+}
+
+// The median of values (logarithms of ratios) and its distribution-free
+// interval at kCompareCoverage; no interval for too few values.
+struct TLogMedian {
+  double Median = 0;
+  std::optional<std::pair<double, double>> Interval;
+};
+
+TLogMedian MedianWithInterval(std::vector<double> logs) {
+  TLogMedian r;
+  if (logs.empty()) return r;
+  std::sort(logs.begin(), logs.end());
+  const std::size_t n = logs.size();
+  r.Median = n % 2 == 1 ? logs[n / 2] : (logs[n / 2 - 1] + logs[n / 2]) / 2;
+  if (const int rank = IntervalRank(static_cast<int>(n), kCompareCoverage); rank > 0)
+    r.Interval = {
+        {logs[static_cast<std::size_t>(rank - 1)], logs[n - static_cast<std::size_t>(rank)]}};
+  return r;
+}
+
+// An algorithm's time in a cell on each side: the medians of its samples
+// where both runs have samples, else the means (as read); 0 where it did not
+// run on that side.
+struct TCellTimes {
+  double A = 0, B = 0;
+  bool Sampled = false;
+};
+
+TCellTimes CellTimes(const TComparedRun& a, const TComparedRun& b, int32_t m, int32_t sigma,
+                     int alg) {
+  TCellTimes t{static_cast<double>(a.Mean(m, sigma, alg)),
+               static_cast<double>(b.Mean(m, sigma, alg)), false};
+  if (t.A <= 0 || t.B <= 0) return t;
+  const auto xs = SamplesOf(a, m, sigma, alg), ys = SamplesOf(b, m, sigma, alg);
+  if (!xs.empty() && !ys.empty()) {
+    t.A = Median({xs.begin(), xs.end()});
+    t.B = Median({ys.begin(), ys.end()});
+    t.Sampled = true;
+  }
+  return t;
+}
+
+// The drift and its interval in logarithms, from each cell's median over the
+// algorithms of log B/A. The cell's median stays put when a minority of the
+// algorithms really changed (one of 14 cannot move it past its neighbours),
+// and the median over the cells stays put when the machine was disturbed
+// for a stretch of the run: neither a real change nor a bad minute becomes
+// the drift.
+TLogMedian EstimateDrift(const std::vector<double>& cellLogs, TDrift& drift) {
+  const TLogMedian d = MedianWithInterval(cellLogs);
+  drift.Factor = std::exp(d.Median);
+  drift.Cells = static_cast<int32_t>(cellLogs.size());
+  if (d.Interval)
+    drift.Interval = TRatioInterval{std::exp(d.Interval->first), std::exp(d.Interval->second)};
+  return d;
+}
+
+// One algorithm judged on its cells' ratios relative to the drift.
+//
+// The interval is the distribution-free one of the median of the cells' log
+// ratios (order statistics of the sign test), not a t-interval of their mean:
+// an entry sensitive to where the process put its code jumps by 15 % and
+// more in a share of its cells, often in one direction; the mean follows
+// those jumps and a t-interval would call such an entry changed, while the
+// median and its interval do not depend on the shape of the cells'
+// distribution. The drift is estimated from the same cells, so its own
+// uncertainty is added to each side of the interval (in quadrature). That
+// treats the two as independent; as a cell's disturbance moves both the
+// same way the true interval is narrower, so the error is on the wide side.
+TAlgorithmChange JudgeAlgorithm(int alg, const std::vector<double>& ratios, int32_t sampled,
+                                const TLogMedian& drift, const TCompareOptions& options) {
+  TAlgorithmChange x;
+  x.Algorithm = alg;
+  x.Ratios = SummarizeRatios(ratios);
+  x.SampledCells = sampled;
+  std::vector<double> logs;
+  logs.reserve(ratios.size());
+  int32_t moved = 0;
+  for (double r : ratios) {
+    logs.push_back(std::log(r));
+    moved += std::fabs(logs.back() - drift.Median) > std::log(kMovedFactor);
+  }
+  x.Moved = static_cast<double>(moved) / static_cast<double>(ratios.size());
+  const TLogMedian own = MedianWithInterval(std::move(logs));
+  const double relative = own.Median - drift.Median;
+  x.Relative = std::exp(relative);
+  if (own.Interval && drift.Interval) {
+    const double below =
+        std::hypot(own.Median - own.Interval->first, drift.Interval->second - drift.Median);
+    const double above =
+        std::hypot(own.Interval->second - own.Median, drift.Median - drift.Interval->first);
+    x.Interval = TRatioInterval{std::exp(relative - below), std::exp(relative + above)};
+    if (x.Interval->Low > 1 + options.Margin)
+      x.Change = TChangeKind::Slower;
+    else if (x.Interval->High < 1 / (1 + options.Margin))
+      x.Change = TChangeKind::Faster;
+    x.OverLimit = options.SlowerLimit && x.Interval->Low > *options.SlowerLimit;
+  }
+  x.Placement = x.Change == TChangeKind::Unchanged && x.Moved > kPlacementShare;
+  return x;
+}
+
 }  // namespace
 
 TRunComparison CompareRuns(const TComparedRun& a, const TComparedRun& b,
@@ -158,9 +273,10 @@ TRunComparison CompareRuns(const TComparedRun& a, const TComparedRun& b,
   const int n = std::min(a.Algorithms, b.Algorithms);
   auto reported = [&](int alg) { return options.Algorithm < 0 || options.Algorithm == alg; };
 
+  // Every algorithm's ratios, reported or not: the drift is the machine's.
   std::vector<std::vector<double>> ratios(static_cast<std::size_t>(n));
-  std::vector<std::vector<TSamplePair>> strata(static_cast<std::size_t>(n));
-  const double noise = std::log1p(options.NoiseBand);
+  std::vector<int32_t> sampled(static_cast<std::size_t>(n), 0);
+  std::vector<double> cellLogs;  // per cell with ratios, their median log
 
   for (int32_t sigma = 2; sigma <= c.MaxSigma; ++sigma)
     for (int32_t m = 1; m <= c.MaxM; ++m) {
@@ -176,37 +292,31 @@ TRunComparison CompareRuns(const TComparedRun& a, const TComparedRun& b,
         c.WinnerChanges.push_back({m, sigma, wa, wb, bestA, bestB,
                                    static_cast<double>(bestB) / static_cast<double>(bestA)});
 
+      std::vector<double> here;
       for (int alg = 0; alg < n; ++alg) {
         const int64_t ta = a.Mean(m, sigma, alg), tb = b.Mean(m, sigma, alg);
-        if ((ta <= 0 && tb <= 0) || !reported(alg)) continue;
-        TCellChange change;
-        change.M = m;
-        change.Sigma = sigma;
-        change.Algorithm = alg;
-        change.TimeA = ta;
-        change.TimeB = tb;
-        if (ta > 0 && tb > 0) {
-          const auto xs = SamplesOf(a, m, sigma, alg), ys = SamplesOf(b, m, sigma, alg);
-          const bool sampled = !xs.empty() && !ys.empty();
-          double timeA = static_cast<double>(ta), timeB = static_cast<double>(tb);
-          if (sampled) {
-            timeA = Median({xs.begin(), xs.end()});
-            timeB = Median({ys.begin(), ys.end()});
-            change.TimeA = std::llround(timeA);
-            change.TimeB = std::llround(timeB);
-          }
-          change.Ratio = timeB / timeA;
-          ratios[static_cast<std::size_t>(alg)].push_back(change.Ratio);
-          if (sampled) {
-            change.Test = MannWhitneyU(xs, ys);
-            change.Significant = change.Test->PTwoSided < options.Alpha;
-            strata[static_cast<std::size_t>(alg)].push_back({xs, ys});
-          }
+        if (ta <= 0 && tb <= 0) continue;
+        const TCellTimes t = CellTimes(a, b, m, sigma, alg);
+        const bool both = ta > 0 && tb > 0;
+        if (both && t.A > 0 && t.B > 0) {  // a median of zeros has no logarithm
+          ratios[static_cast<std::size_t>(alg)].push_back(t.B / t.A);
+          sampled[static_cast<std::size_t>(alg)] += t.Sampled;
+          here.push_back(std::log(t.B / t.A));
+        }
+        if (!reported(alg)) continue;
+        TCellChange change{m, sigma, alg, ta, tb, both ? t.B / t.A : 0, std::nullopt, false};
+        if (t.Sampled) {
+          change.TimeA = std::llround(t.A);
+          change.TimeB = std::llround(t.B);
+          change.Test = MannWhitneyU(SamplesOf(a, m, sigma, alg), SamplesOf(b, m, sigma, alg));
+          change.Significant = change.Test->PTwoSided < options.Alpha;
         }
         c.CellChanges.push_back(std::move(change));
       }
+      if (!here.empty()) cellLogs.push_back(Median(std::move(here)));
 
-      // The map's cell: the chosen algorithm, or each run's best.
+      // The map's cell: the chosen algorithm, or each run's best; whether it
+      // is neutral waits for the drift.
       TMapRatio cell{m, sigma, 0, false, wa != wb};
       const int algA = options.Algorithm >= 0 ? options.Algorithm : wa;
       const int algB = options.Algorithm >= 0 ? options.Algorithm : wb;
@@ -214,12 +324,8 @@ TRunComparison CompareRuns(const TComparedRun& a, const TComparedRun& b,
       if (ta > 0 && tb > 0) {
         cell.Ratio = static_cast<double>(tb) / static_cast<double>(ta);
         const auto xs = SamplesOf(a, m, sigma, algA), ys = SamplesOf(b, m, sigma, algB);
-        if (!xs.empty() && !ys.empty()) {
+        if (!xs.empty() && !ys.empty())
           cell.Ratio = Median({ys.begin(), ys.end()}) / Median({xs.begin(), xs.end()});
-          cell.Neutral = !(MannWhitneyU(xs, ys).PTwoSided < options.Alpha);
-        } else {
-          cell.Neutral = std::fabs(std::log(cell.Ratio)) <= noise;
-        }
       }
       c.Map.push_back(cell);
     }
@@ -230,31 +336,16 @@ TRunComparison CompareRuns(const TComparedRun& a, const TComparedRun& b,
       c.WinnerChanges.begin(), c.WinnerChanges.end(),
       [](const TWinnerChange& p, const TWinnerChange& q) { return p.Ratio > q.Ratio; });
 
+  const TLogMedian drift = EstimateDrift(cellLogs, c.Drift);
+  const double margin = std::log1p(options.Margin);
+  for (TMapRatio& cell : c.Map)
+    cell.Neutral = cell.Ratio > 0 && std::fabs(std::log(cell.Ratio) - drift.Median) <= margin;
+
   for (int alg = 0; alg < n; ++alg) {
     const auto& r = ratios[static_cast<std::size_t>(alg)];
     if (r.empty() || !reported(alg)) continue;
-    const auto& s = strata[static_cast<std::size_t>(alg)];
-    TAlgorithmChange change;
-    change.Algorithm = alg;
-    change.Ratios = SummarizeRatios(r);
-    change.SampledCells = static_cast<int32_t>(s.size());
-    if (!s.empty()) {
-      change.Test = StratifiedMannWhitneyU(s);
-      if (change.Test->PTwoSided < options.Alpha)
-        change.Change =
-            change.Test->U > change.Test->MeanU ? TChangeKind::Slower : TChangeKind::Faster;
-      else
-        change.Change = TChangeKind::Unchanged;
-    }
-    if (options.SlowerLimit && change.Ratios.GeoMean > *options.SlowerLimit) {
-      if (s.empty()) {
-        change.OverLimit = true;
-      } else {
-        change.LimitTest = StratifiedMannWhitneyU(s, *options.SlowerLimit);
-        change.OverLimit = change.LimitTest->PGreater < options.Alpha;
-      }
-    }
-    c.Algorithms.push_back(std::move(change));
+    c.Algorithms.push_back(
+        JudgeAlgorithm(alg, r, sampled[static_cast<std::size_t>(alg)], drift, options));
   }
   return c;
 }

@@ -1,11 +1,16 @@
 #pragma once
 // The comparison of two runs of one search kind, A (before) and B (after),
-// as pure functions: per algorithm the geometric mean of the time ratio B/A
-// over the cells both measured, with its spread and a rank test on the
-// samples; per cell and algorithm the ratio and, where both runs kept
-// samples, its own rank test; and the cells whose winner changed.
+// as pure functions: the machine's drift between the runs (every algorithm a
+// few per cent slower or faster together); per algorithm the geometric mean
+// of the time ratio B/A over the cells both measured, with its spread, and
+// its ratio relative to the drift with a confidence interval over the cells;
+// per cell and algorithm the ratio and, where both runs kept samples, its
+// own rank test; and the cells whose winner changed.
 //
-// The rank tests are those of core/rank_statistics.h.
+// The cells, not the samples, are the independent observations: the samples
+// of one cell were timed within seconds of each other and share whatever
+// state the machine was in, so thousands of them say little more about a
+// change than the cell's median does.
 
 #include <cstdint>
 #include <optional>
@@ -18,9 +23,18 @@
 
 namespace mb {
 
-// Significance level of every test of a comparison (two-sided for a change,
-// one-sided for the check against a threshold).
+// Significance level of a cell's rank test (two-sided).
 inline constexpr double kCompareAlpha = 0.05;
+// Coverage of an algorithm's interval and of the drift's.
+inline constexpr double kCompareCoverage = 0.95;
+// A change smaller than this (relative, either way) is no change, however
+// sure: the practical margin.
+inline constexpr double kCompareMargin = 0.03;
+// A cell moved when its ratio relative to the drift lies beyond x/1.15; an
+// entry that did not change but moved in more than 5 % of its cells is
+// flagged as sensitive to placement.
+inline constexpr double kMovedFactor = 1.15;
+inline constexpr double kPlacementShare = 0.05;
 
 // The geometric mean of ratios and its spread.
 struct TRatioSummary {
@@ -78,11 +92,12 @@ struct TComparedRun {
 
 struct TCompareOptions {
   int Algorithm = -1;  // the one algorithm reported and checked; -1: all
-  // Ratio B/A above which an algorithm counts as slower (1 + PCT / 100); none: no check.
+  // Ratio B/A relative to the drift above which an algorithm counts as
+  // slower (1 + PCT / 100); none: no check.
   std::optional<double> SlowerLimit;
   double Alpha = kCompareAlpha;
-  // Below this relative change a cell without samples is inside the noise.
-  double NoiseBand = 0.05;
+  // Slower or faster only beyond 1 + Margin (or below its inverse).
+  double Margin = kCompareMargin;
 };
 
 // What changed in one cell for one algorithm. A cell's time is the median
@@ -97,22 +112,39 @@ struct TCellChange {
   bool Significant = false;      // Test's two-sided p below alpha
 };
 
-enum class TChangeKind { NoSamples, Unchanged, Slower, Faster };
+enum class TChangeKind { Unchanged, Slower, Faster };
 
-// "no samples", "unchanged", "slower", "faster".
+// "unchanged", "slower", "faster".
 const char* ChangeKindName(TChangeKind kind);
+
+// A confidence interval of a ratio.
+struct TRatioInterval {
+  double Low = 1, High = 1;
+};
+
+// The machine's drift: the factor by which every algorithm got slower (above
+// 1) or faster together, the median over the cells of each cell's median
+// over the algorithms of B/A.
+struct TDrift {
+  double Factor = 1;
+  int32_t Cells = 0;                       // cells where some algorithm ran on both sides
+  std::optional<TRatioInterval> Interval;  // none below six cells
+};
 
 struct TAlgorithmChange {
   int Algorithm = 0;
-  TRatioSummary Ratios;        // over the compared cells where it ran on both sides
-  int32_t SampledCells = 0;    // of those, cells with samples on both sides
-  std::optional<TUTest> Test;  // stratified over the sampled cells
-  TChangeKind Change = TChangeKind::NoSamples;
-  // With a slower limit: the geometric mean exceeds it and, where there are
-  // samples, the one-sided stratified test against A scaled by the limit
-  // agrees at alpha.
+  TRatioSummary Ratios;      // over the compared cells where it ran on both sides
+  int32_t SampledCells = 0;  // of those, cells with samples on both sides
+  // The median over those cells of the ratio divided by the drift, and its
+  // interval (none below six cells, too few for any at that coverage).
+  double Relative = 1;
+  std::optional<TRatioInterval> Interval;
+  double Moved = 0;        // share of the cells whose ratio relative to the drift is beyond x/1.15
+  bool Placement = false;  // unchanged, but moved in more than kPlacementShare of its cells
+  // Slower or faster where the whole interval lies beyond the margin.
+  TChangeKind Change = TChangeKind::Unchanged;
+  // With a slower limit: the whole interval lies above it.
   bool OverLimit = false;
-  std::optional<TUTest> LimitTest;
 };
 
 struct TWinnerChange {
@@ -127,7 +159,7 @@ struct TWinnerChange {
 struct TMapRatio {
   int32_t M = 0, Sigma = 0;
   double Ratio = 0;      // B / A; 0: nothing to compare in the cell
-  bool Neutral = false;  // inside the noise
+  bool Neutral = false;  // relative to the drift within the margin
   bool WinnerChanged = false;
 };
 
@@ -136,6 +168,7 @@ struct TRunComparison {
   int32_t Cells = 0;                   // measured in both
   int32_t LeftOutA = 0, LeftOutB = 0;  // measured on one side only or outside the overlap
   int32_t DecidedInBoth = 0, SameWinner = 0;
+  TDrift Drift;                              // over every algorithm, whichever are reported
   std::vector<TAlgorithmChange> Algorithms;  // catalogue order; only options.Algorithm when set
   std::vector<TCellChange> CellChanges;      // file order (sigma, then m), algorithms in order
   std::vector<TWinnerChange> WinnerChanges;  // worst first

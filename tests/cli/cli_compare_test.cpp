@@ -1,12 +1,15 @@
 // matchbench-cli compare end to end: a run against itself, against a copy
-// with one algorithm slowed down (.dpl and JSON), across file kinds and grid
-// sizes, the refusals, and the diff map against the exported map.
+// with one algorithm slowed down (.dpl and JSON), against copies with the
+// machine's drift and per-cell noise, across file kinds and grid sizes, the
+// refusals, and the diff map against the exported map.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -95,7 +98,9 @@ TEST_F(CliCompare, AFileAgainstItself) {
   // A .dpl against the JSON of the same run: the same means, no samples.
   const Result r = Run({"compare", Path("a.dpl"), Path("a.json"), "--csv", Path("c.csv")});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("no samples"), std::string::npos);
+  EXPECT_NE(r.out.find("drift: B/A 1.000 "), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("slower\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("faster"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("B: " + Path("a.json") + ": exact, m 1..3, sigma 2..3"), std::string::npos);
   EXPECT_NE(r.out.find("machine and build differ"), std::string::npos);  // a .dpl has none
   const std::string csv = Slurp(Path("c.csv"));
@@ -171,8 +176,8 @@ TEST_F(CliCompare, OneAlgorithmMadeSlower) {
         << "m " << m << " sigma " << sigma;
   }
 
-  // The same in JSON: the samples of one algorithm scaled by 1.5; the rank
-  // test calls it slower, significantly beyond 5 %.
+  // The same in JSON: the samples of one algorithm scaled by 1.5; its
+  // interval over the cells lies beyond 5 %.
   std::string json = Slurp(Path("a.json"));
   const std::string key = "\"run_name\": \"exact/";
   std::string slowName;
@@ -196,11 +201,112 @@ TEST_F(CliCompare, OneAlgorithmMadeSlower) {
            std::to_string(slow)});
   EXPECT_EQ(r.status, 1) << r.err << r.out;
   EXPECT_NE(r.out.find(slowName), std::string::npos);
-  EXPECT_NE(r.out.find("slower (p "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  slower\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("slower than 1.050: " + slowName + " 1.500"), std::string::npos) << r.out;
   // Beyond the change's size the check passes.
   r = Run({"compare", Path("a.json"), Path("b.json"), "--fail-if-slower", "60"});
   EXPECT_EQ(r.status, 0) << r.err << r.out;
+}
+
+// Each time in a JSON run (samples and aggregates) multiplied by
+// factor(algorithm, m, sigma).
+std::string ScaledJson(std::string json, const std::function<double(int, int, int)>& factor) {
+  const std::string family = "\"family_index\": ", run = "\"run_name\": \"",
+                    time = "\"real_time\": ";
+  for (std::size_t p = json.find(family); p != std::string::npos; p = json.find(family, p + 1)) {
+    const int alg = std::stoi(json.substr(p + family.size()));
+    const std::size_t name = json.find(run, p) + run.size();
+    const std::string runName = json.substr(name, json.find('"', name) - name);
+    const int m = std::stoi(runName.substr(runName.rfind("/m:") + 3));
+    const int sigma = std::stoi(runName.substr(runName.rfind("/sigma:") + 7));
+    const std::size_t field = json.find(time, name) + time.size();
+    const std::size_t end = json.find(',', field);
+    const double value = std::stod(json.substr(field, end - field));
+    json.replace(field, end - field, std::to_string(value * factor(alg, m, sigma)));
+  }
+  return json;
+}
+
+// Up to +-1 % per algorithm and cell, the same on every build.
+double CellNoise(int alg, int m, int sigma) {
+  uint32_t h = 2166136261u;
+  for (const int v : {alg, m, sigma}) h = (h ^ static_cast<uint32_t>(v)) * 16777619u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  h ^= h >> 15;
+  return 1 + 0.02 * (static_cast<double>(h % 10000) / 10000 - 0.5);
+}
+
+// The line of the algorithm table that starts with name.
+std::string TableLine(const std::string& out, const std::string& name) {
+  const std::size_t at = out.find("\n" + name + "  ");
+  if (at == std::string::npos) return "";
+  return out.substr(at + 1, out.find('\n', at + 1) - at - 1);
+}
+
+const char* const kExactNames[kExactAlgorithms] = {"Pos",
+                                                   "Naiver Algorithmus",
+                                                   "Knuth-Morris-Pratt",
+                                                   "KMP (unrolled)",
+                                                   "Boyer-Moore",
+                                                   "Boyer-Moore (unrolled)",
+                                                   "QuickSearch (Sunday)",
+                                                   "Horspool (unrolled)",
+                                                   "Backward Dawg Matching (OOP)",
+                                                   "Backward Dawg Matching",
+                                                   "Backward Oracle Matching (BOM)",
+                                                   "Shift-Or",
+                                                   "Shift-And",
+                                                   "BNDM"};
+
+TEST_F(CliCompare, TheMachinesDriftIsNoChange) {
+  RunBase();
+  const std::string json = Slurp(Path("a.json"));
+  struct Case {
+    double drift;
+    int changed;  // -1: none
+  };
+  // Horspool (unrolled) 10 % slower on top of the drift, either way.
+  const Case cases[] = {{1.04, -1}, {1.04, 7}, {0.96, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "drift " << c.drift << ", changed " << c.changed);
+    Write("b.json", ScaledJson(json, [&](int alg, int m, int sigma) {
+            return c.drift * CellNoise(alg, m, sigma) * (alg == c.changed ? 1.10 : 1);
+          }));
+    const Result r = Run({"compare", Path("a.json"), Path("b.json"), "--fail-if-slower", "3"});
+    EXPECT_EQ(r.status, c.changed >= 0 ? 1 : 0) << r.err << r.out;
+    const std::size_t drift = r.out.find("\ndrift: B/A ");
+    ASSERT_NE(drift, std::string::npos) << r.out;
+    EXPECT_NEAR(std::stod(r.out.substr(drift + 12)), c.drift, 0.006) << r.out;
+    for (int alg = 0; alg < kExactAlgorithms; ++alg) {
+      const std::string line = TableLine(r.out, kExactNames[alg]);
+      ASSERT_FALSE(line.empty()) << kExactNames[alg] << "\n" << r.out;
+      const std::string change = alg == c.changed ? "  slower" : "  unchanged";
+      EXPECT_EQ(line.substr(line.size() - change.size()), change) << line;
+    }
+    EXPECT_NE(r.out.find(c.changed >= 0 ? "slower than 1.030: Horspool (unrolled) 1.1"
+                                        : "slower than 1.030: none\n"),
+              std::string::npos)
+        << r.out;
+  }
+}
+
+TEST_F(CliCompare, AnEntryThatMovedInPlacesIsFlagged) {
+  RunBase();
+  // The naive entry 20 % slower in one cell and faster in another of six,
+  // the machine 4 % slower: the same run as far as the entry's median goes.
+  Write("b.json", ScaledJson(Slurp(Path("a.json")), [](int alg, int m, int sigma) {
+          double f = 1.04 * CellNoise(alg, m, sigma);
+          if (alg == 1 && m == 1 && sigma == 2) f *= 1.2;
+          if (alg == 1 && m == 3 && sigma == 3) f /= 1.2;
+          return f;
+        }));
+  const Result r = Run({"compare", Path("a.json"), Path("b.json"), "--fail-if-slower", "3"});
+  EXPECT_EQ(r.status, 0) << r.err << r.out;
+  const std::string naive = TableLine(r.out, "Naiver Algorithmus");
+  EXPECT_NE(naive.find("  33.3 %  unchanged  placement?"), std::string::npos) << naive;
+  EXPECT_NE(r.out.find("\nplacement?: "), std::string::npos) << r.out;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '?'), 2) << r.out;  // the naive entry only
 }
 
 TEST_F(CliCompare, GridsOfDifferentSizeAndMismatchedFiles) {
