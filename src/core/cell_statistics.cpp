@@ -65,7 +65,7 @@ void TCellStatistics::Batch(const TCellBatch& b) {
     cell.Algorithms[a] = Summarize(values);
   }
   cell.Verdict = DecideCell(cell.Samples, n, b.Best, b.Enabled, rule_);
-  if (!keep_ || cell.Verdict.Verdict != TVerdict::Tie) {
+  if (!keep_) {
     cell.Samples.clear();
     cell.Samples.shrink_to_fit();
   }

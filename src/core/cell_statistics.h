@@ -5,8 +5,9 @@
 // verdict, the mean number of hits per call and the peak heap bytes.
 //
 // Memory stays bounded: a cell's samples are dropped once its summaries are
-// computed, except, when keepUndecided is set, those of cells whose verdict
-// is still a tie (adaptive repetition adds to them).
+// computed, except when keepUndecided is set (adaptive repetition adds to
+// every cell: tied ones and, to confirm them, decided ones; at most its
+// iteration cap of rows each).
 
 #include <cstdint>
 #include <memory>

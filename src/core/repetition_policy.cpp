@@ -1,5 +1,7 @@
 #include "core/repetition_policy.h"
 
+#include <algorithm>
+
 #include <climits>
 
 #include "platform/clock.h"
@@ -17,9 +19,9 @@ TRepetitionPolicy::TRepetitionPolicy(const TRunOptions& options, const TCellStat
 
 void TRepetitionPolicy::FixedPassDone(int32_t m, int32_t sigma, uint32_t text_state, int64_t rows,
                                       std::span<const int64_t> sums) {
-  if (adaptive_ && Tied(m, sigma))
-    pending_.push_back(
-        {m, sigma, text_state, rows, std::vector<int64_t>(sums.begin(), sums.end())});
+  if (adaptive_)
+    pending_.push_back({m, sigma, text_state, rows, std::min<int64_t>(2 * rows, max_iterations_),
+                        std::vector<int64_t>(sums.begin(), sums.end())});
 }
 
 bool TRepetitionPolicy::BudgetLeft() const {
@@ -32,11 +34,12 @@ bool TRepetitionPolicy::Tied(int32_t m, int32_t sigma) const {
 }
 
 bool TRepetitionPolicy::WantsMore(const TCell& cell) const {
-  return cell.Rows < max_iterations_ && Tied(cell.M, cell.Sigma);
+  return cell.Rows < max_iterations_ && (cell.Rows < cell.MinRows || Tied(cell.M, cell.Sigma));
 }
 
-std::string RoundStatusLine(int64_t round, std::size_t left) {
-  return "round " + std::to_string(round) + ": " + std::to_string(left) + " tied cells left";
+std::string RoundStatusLine(int64_t round, std::size_t left, std::size_t tied) {
+  return "round " + std::to_string(round) + ": " + std::to_string(left) + " cells left (" +
+         std::to_string(tied) + " tied)";
 }
 
 }  // namespace mb

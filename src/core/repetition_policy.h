@@ -4,6 +4,13 @@
 // for every cell still tied, so that a cell's repetitions spread over the
 // rounds (minutes on a large grid) rather than come in one block.
 //
+// A cell the fixed pass decided is measured again too, as many times as its
+// fixed pass, one iteration per round: its fixed-pass iterations came within
+// milliseconds, in one of the host's speed modes (which last seconds to
+// minutes and do not slow all algorithms alike), and a decision that
+// another moment would reverse is what this confirmation catches. A cell
+// leaves the rounds once it has that many rows and is not tied.
+//
 // The run engine tells the policy when a cell's fixed pass is done; the
 // policy keeps the cells that want more and, after the grid, walks the
 // rounds, asking the engine for one more iteration of a cell at a time. It
@@ -28,6 +35,7 @@ class TRepetitionPolicy {
     int32_t Sigma = 0;
     uint32_t TextState = 0;     // the generator's state at the cell's text
     int64_t Rows = 0;           // iterations measured so far
+    int64_t MinRows = 0;        // it stays at least this long, tied or not
     std::vector<int64_t> Sums;  // per entry, over all rows so far
   };
 
@@ -36,8 +44,8 @@ class TRepetitionPolicy {
   TRepetitionPolicy(const TRunOptions& options, const TCellStatistics* statistics,
                     int64_t start_tick);
 
-  // After the fixed pass of (m, sigma): keeps the cell for the rounds when
-  // it is tied.
+  // After the fixed pass of (m, sigma) of `rows` rows: keeps the cell for
+  // the rounds (to confirm it, or because it is tied).
   void FixedPassDone(int32_t m, int32_t sigma, uint32_t text_state, int64_t rows,
                      std::span<const int64_t> sums);
 
@@ -60,8 +68,8 @@ class TRepetitionPolicy {
   std::vector<TCell> pending_;
 };
 
-// "round R: N tied cells left"
-std::string RoundStatusLine(int64_t round, std::size_t left);
+// "round R: N cells left (T tied)"
+std::string RoundStatusLine(int64_t round, std::size_t left, std::size_t tied);
 
 template <class Repeat, class Status>
 bool TRepetitionPolicy::Rounds(Repeat&& repeat, Status&& status) {
@@ -77,7 +85,9 @@ bool TRepetitionPolicy::Rounds(Repeat&& repeat, Status&& status) {
       if (WantsMore(cell)) next.push_back(std::move(cell));
     }
     pending_.swap(next);
-    status(RoundStatusLine(round, pending_.size()));
+    std::size_t tied = 0;
+    for (const TCell& cell : pending_) tied += Tied(cell.M, cell.Sigma);
+    status(RoundStatusLine(round, pending_.size(), tied));
   }
   return true;
 }

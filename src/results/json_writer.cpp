@@ -14,6 +14,8 @@
 #include "core/benchmark_run.h"
 #include "platform/clock.h"
 #include "results/json_results.h"
+
+#include "core/placement.h"
 #include "results/json_schema.h"
 #include "results/version.h"
 
@@ -197,6 +199,7 @@ struct TJsonResultWriter::TImpl {
     c["max_iterations"] = o.MaxIterations;
     c["budget_seconds"] = Finite(o.BudgetSeconds);
     c["measure_memory"] = o.MeasureMemory;
+    c["placement"] = PlacementDescription();
     // Plug-in entries, after the catalogue's in every cell: their names.
     const std::size_t catalogue = static_cast<std::size_t>(kAlgorithmCount[info.Kind]);
     if (info.Names.size() > catalogue)

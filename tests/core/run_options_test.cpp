@@ -270,6 +270,39 @@ TEST(RunOptions, UntilDecidedRepeatsTiedCellsUpToTheCap) {
   }
 }
 
+// A cell decided by its fixed pass is measured again as often, one iteration
+// per round, at other moments of the run, and then leaves the rounds.
+TEST(RunOptions, UntilDecidedConfirmsDecidedCellsOnce) {
+  TModel model;
+  model.Simple.Settings = Grid(3, 2, 4, 64);
+  InitGlobalArrays(model, kSimpleKind);
+  TRunSetup setup;
+  setup.Options.UntilDecided = true;
+  TCellStatistics statistics(true);
+  setup.Statistics = &statistics;
+  RecordingSink sink;
+  setup.Sinks = {&sink};
+  ScriptedHost host;
+  host.check_hits = false;
+  RunBenchmark<TSimpleKind>(
+      model.Simple, model.Running, Names<TSimpleKind>(), host,
+      [](const TRunCase&, int i, TPositionList*) {
+        if (i > 1) return false;
+        SpinFor(std::chrono::microseconds(i == 0 ? 20 : 80));
+        return true;
+      },
+      setup);
+  std::map<std::pair<int32_t, int32_t>, int> rows;
+  for (const auto& b : sink.batches)
+    rows[std::make_pair(b.m, b.sigma)] += static_cast<int>(b.times.size() / 14);
+  ASSERT_EQ(rows.size(), 3u);
+  for (const auto& [cell, n] : rows) {
+    EXPECT_EQ(n, 8) << cell.first;
+    ASSERT_NE(statistics.Cell(cell.first, cell.second), nullptr);
+    EXPECT_EQ(statistics.Cell(cell.first, cell.second)->Verdict.Verdict, TVerdict::Decided);
+  }
+}
+
 TEST(RunOptions, UntilDecidedEndsWithinItsBudget) {
   TModel model;
   model.Simple.Settings = Grid(40, 2, 2, 64);
