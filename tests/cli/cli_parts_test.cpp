@@ -64,7 +64,7 @@ TEST_F(CliParts, MergedJsonIsReadLikeTheWholeRunsJson) {
   const std::string whole = Path("whole.json");
   ASSERT_EQ(RunGrid({"--csv", Path("whole.csv"), "--json", whole}).status, 0);
   std::vector<std::string> merge = {"merge"};
-  for (const std::string& k : {"0", "1", "2"}) {
+  for (const std::string k : {"0", "1", "2"}) {
     const std::string json = Path(k + ".json");
     const Result r = RunGrid({"--part", k + "/3", "--json", json});
     ASSERT_EQ(r.status, 0) << r.err;
