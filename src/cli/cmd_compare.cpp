@@ -39,6 +39,7 @@ struct TCompareArgs {
 struct TLoadedRun {
   std::string Path;
   bool Json = false;
+  bool Samples = false;  // a JSON with iteration entries (not aggregates only)
   int32_t Kind = 0;
   TSettings Settings;
   TComparedRun Run;
@@ -105,6 +106,7 @@ std::string LoadRun(const std::string& path, TLoadedRun& r) {
                             static_cast<int32_t>(kMaxExtraEntries));
     const std::string error = ReadJsonResult(path, model, result, [&](const TJsonSample& s) {
       samples.Add(s.M, s.Sigma, s.Algorithm, s.Ns);
+      r.Samples = true;
     });
     if (!error.empty()) return error;
     r.Kind = result.Kind;
@@ -176,7 +178,7 @@ void PrintRun(const char* side, const TLoadedRun& r) {
   std::cout << side << ": " << r.Path << ": " << DescribeKind(r.Kind).Word << ", m 1.." << s.MaxM
             << ", sigma 2.." << s.MaxSigma << ", " << TextSizeName(s.TextSize) << ", "
             << s.Iterations << (s.Iterations == 1 ? " iteration" : " iterations") << ", "
-            << (r.Json ? "samples" : "means only") << '\n';
+            << (r.Samples ? "samples" : "means only") << '\n';
 }
 
 // The machine and build of the two files side by side, where they differ.

@@ -85,8 +85,25 @@ bool Measured(const TPart& part, int32_t m, int32_t sigma) {
   return any;
 }
 
+// Whether path is a .dpl (by its extension or its binary header, the kind
+// as a 32-bit number) rather than JSON.
+bool IsResultFile(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  if (dot != std::string::npos && path.substr(dot) == ".dpl") return true;
+  std::string head;
+  if (!ReadFilePrefix(path, 4, head).empty() || head.size() < 4) return false;
+  const auto byte = [&](std::size_t i) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(head[i]));
+  };
+  return IsSearchKind(static_cast<int32_t>(byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24));
+}
+
 std::string LoadPart(const std::string& path, TPart& part) {
   part.Path = path;
+  if (IsResultFile(path))
+    return path +
+           ": a .dpl holds only the grid of means; merge takes the parts' JSON results "
+           "(run --part K/N --json FILE), which keep the samples, verdicts and hits";
   const std::string error = ReadJsonResult(path, part.Model, part.Result);
   if (!error.empty()) return error;
   const std::string given = part.Context("part");
@@ -106,14 +123,16 @@ std::string LoadPart(const std::string& path, TPart& part) {
 
 struct TMergeOptions {
   std::vector<std::string> Paths;
-  std::string Out, Csv;
+  std::string Out, Csv, Json;
   bool Partial = false;
 };
 
 constexpr const char* kMergeAbout =
     "Joins the parts of a grid, each measured by 'run KIND --part K/N --seed S --json PART.json' "
     "(on one machine or many), into the result of the whole grid: the grid of means, the "
-    "verdicts and the hits per call of every cell as its part measured them. The run time is the "
+    "verdicts and the hits per call of every cell as its part measured them; with --json the "
+    "whole run's JSON result (every part's samples, aggregates and verdicts under the first "
+    "part's context), which show and compare read like a run's. The run time is the "
     "parts' run times added up. Parts of different kinds, settings, seeds, options, texts or "
     "numbers of parts are refused, as are two parts measuring one cell and, without --partial, "
     "cells that no part measured; the message names the culprit.";
@@ -127,12 +146,16 @@ bool ParseMergeOptions(int argc, char** argv, TMergeOptions& o) {
   t.Positionals("PART", "the JSON files of the parts", o.Paths);
   t.Value("--out", "FILE.dpl", "the joined result file", o.Out);
   t.Value("--csv", "FILE", "the joined grid as CSV, as 'run --csv' writes it", o.Csv);
+  t.Value("--json", "FILE",
+          "the joined JSON result: the parts' samples, aggregates, verdicts, hits, texts and "
+          "plug-ins, with the first part's machine and build",
+          o.Json);
   t.Flag("--partial", "join what the parts hold even where cells are missing", o.Partial);
   t.Footer(kMergeFooter);
   if (!t.Parse(argc, argv, 2)) return false;
   if (o.Paths.empty()) throw TUsageError("merge: expected the JSON files of the parts");
-  if (o.Out.empty() && o.Csv.empty())
-    throw TUsageError("merge: say where the result goes (--out, --csv)");
+  if (o.Out.empty() && o.Csv.empty() && o.Json.empty())
+    throw TUsageError("merge: say where the result goes (--out, --csv, --json)");
   return true;
 }
 
@@ -240,6 +263,11 @@ int MergeCommand(int argc, char** argv) {
     std::ostringstream text;
     WriteGridCsv(text, merged.Model, kind, &merged.Outcomes, first.Result.Rows);
     if (!WriteOutputFile(o.Csv, text.str())) return 1;
+  }
+  if (!o.Json.empty()) {
+    int64_t run_time = 0;
+    VisitKind(merged.Model, kind, [&](const auto& state) { run_time = state.RunTime; });
+    if (Failed(WriteJoinedJsonResult(o.Paths, run_time, o.Json))) return 1;
   }
   std::fprintf(
       stderr, "Merged %zu parts of %d: %lld cells%s\n", parts.size(), first.Count,

@@ -15,6 +15,7 @@
 #include "cli/plugin_options.h"
 #include "cli/run_forks.h"
 #include "cli/run_options.h"
+#include "cli/run_resume.h"
 #include "cli/text_files.h"
 #include "core/cell_outcomes.h"
 #include "core/kind_state.h"
@@ -67,7 +68,8 @@ TCheckpointHeader RunHeader(const TRunCommandOptions& o, const std::vector<TText
   header.emplace_back("disabled", disabled);
   // The command line's options but those a resumed run may change.
   for (const auto& [key, value] : o.Given)
-    if (key != "cpu" && key != "budget_seconds") header.emplace_back(key, value);
+    if (key != "cpu" && key != "budget_seconds" && key != "json_aggregates_only")
+      header.emplace_back(key, value);
   if (o.CellM != 0)
     header.emplace_back("cell", std::to_string(o.CellM) + " " + std::to_string(o.CellSigma));
   std::string text_list;
@@ -155,6 +157,8 @@ void CheckCombinations(const TRunCommandOptions& o) {
           "depend on its measured times, so the parts could not draw the whole run's texts");
     if (o.CellM != 0) throw TUsageError("run: --part and --cell do not go together");
   }
+  if (o.JsonAggregatesOnly && o.Json.empty())
+    throw TUsageError("run: --json-aggregates-only goes with --json");
   if (o.Ties && o.Map.empty()) throw TUsageError("run: --ties goes with --map");
   if (o.Legend && o.Map.empty()) throw TUsageError("run: --legend goes with --map");
   if (!o.Measure.UntilDecided && (o.Measure.BudgetSeconds > 0 || o.MaxIterationsGiven))
@@ -233,6 +237,7 @@ TRunSetup MakeSetup(const TRunCommandOptions& o, const char* executable,
     context.Executable = executable;
     context.Seed = o.Common.Seed;
     context.Options = o.Given;
+    context.AggregatesOnly = o.JsonAggregatesOnly;
     w.Json = std::make_unique<TJsonResultWriter>(o.Json, context, statistics);
     setup.Sinks.push_back(w.Json.get());
   }
@@ -282,6 +287,7 @@ void BecomeForkWorker(TRunCommandOptions& o) {
   if (o.ForkOutput.empty()) throw TUsageError("run: --fork-worker needs --fork-output");
   o.CheckpointPath = o.ForkOutput;
   o.Json.clear();
+  o.JsonAggregatesOnly = false;
   o.Csv.clear();
   o.Map.clear();
   o.Samples.clear();
@@ -308,6 +314,13 @@ void CheckForks(TRunCommandOptions& o) {
 }  // namespace
 
 int RunCommand(int argc, char** argv) {
+  // run --resume FILE: the rest of the command line from the checkpoint.
+  std::vector<std::string> args = ResumedRunArguments(argc, argv);
+  std::vector<char*> pointers;
+  for (std::string& arg : args) pointers.push_back(arg.data());
+  argc = static_cast<int>(pointers.size());
+  pointers.push_back(nullptr);
+  argv = pointers.data();
   TRunCommandOptions o;
   if (!ParseRunOptions(argc, argv, o)) return 0;
   BecomeForkWorker(o);

@@ -62,6 +62,13 @@ void DeclareMeasurement(TOptionTable& t, TRunCommandOptions& o) {
           "write every sample, the aggregates and the verdicts in Google Benchmark's JSON output "
           "format",
           o.Json);
+  t.Flag("--json-aggregates-only",
+         "with --json: only the aggregates and verdicts, without the single samples (a small "
+         "file for Google Benchmark's compare.py; compare then works on the means)",
+         [&o] {
+           o.JsonAggregatesOnly = true;
+           o.Given.emplace_back("json_aggregates_only", "true");
+         });
   t.Value("--samples", "FILE",
           "stream every timed sample to FILE as CSV (m, sigma, algorithm, iteration, ns) as each "
           "cell finishes",
@@ -163,8 +170,10 @@ void DeclareTextsAndPlugins(TOptionTable& t, TRunCommandOptions& o) {
           "second",
           o.CheckpointPath);
   t.Value("--resume", "FILE",
-          "continue the run that FILE checkpoints after its last complete cell; give the same "
-          "options as that run (--seed may be left out); the file goes on growing",
+          "continue the run that FILE checkpoints after its last complete cell, with the kind "
+          "and the options it records ('run --resume FILE' is enough; the outputs, --cpu and "
+          "--budget are given anew, and an option given that differs from the record is "
+          "refused); the file goes on growing",
           o.ResumePath);
   t.Number(
       "--forks", "N",

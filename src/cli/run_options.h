@@ -20,6 +20,7 @@ struct TRunCommandOptions {
   TRunOptions Measure;  // how each cell is measured
   bool Check = true, RealTime = false;
   std::string Out, Csv, Map, Json, Samples, MemoryCsv;
+  bool JsonAggregatesOnly = false;  // --json without the single samples
   bool Ties = false, Legend = false, Diagnose = false;
   int Cpu = -1;
   int32_t CellM = 0, CellSigma = 0;  // --cell; 0: the whole grid

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -143,5 +144,15 @@ class TValueBuilder {
   std::size_t values_ = 0;
   bool active_ = false;
 };
+
+// Receive the context and each benchmark entry of a file as read, once
+// checked (for writing them on, as merge does).
+struct TJsonValueSinks {
+  std::function<void(const json_schema::TJson&)> Context, Entry;
+};
+
+// ReadJsonResult that also hands the file's values to values.
+std::string ReadJsonValues(const std::string& path, TModel& model, TJsonResult& result,
+                           const TJsonSampleSink& samples, const TJsonValueSinks& values);
 
 }  // namespace mb

@@ -54,8 +54,8 @@ std::string Text(const TJson& value) {
 // entry checked and taken in as it completes, then dropped.
 class TResultSax : public nlohmann::json_sax<TJson> {
  public:
-  TResultSax(const TModel& model, const TJsonSampleSink& samples)
-      : model_(model), samples_(samples) {}
+  TResultSax(const TModel& model, const TJsonSampleSink& samples, const TJsonValueSinks& values)
+      : model_(model), samples_(samples), values_(values) {}
 
   bool null() override { return Scalar(TJson(nullptr), 0); }
   bool boolean(bool v) override { return Scalar(TJson(v), 0); }
@@ -182,9 +182,13 @@ class TResultSax : public nlohmann::json_sax<TJson> {
     switch (target_) {
       case TTarget::Context:
         have_context_ = true;
-        return Check(TakeContext(builder_.Root()));
+        if (!Check(TakeContext(builder_.Root()))) return false;
+        if (values_.Context) values_.Context(builder_.Root());
+        return true;
       case TTarget::Entry:
-        return Check(TakeEntry(builder_.Root()));
+        if (!Check(TakeEntry(builder_.Root()))) return false;
+        if (values_.Entry) values_.Entry(builder_.Root());
+        return true;
       case TTarget::Other:
         break;
     }
@@ -450,6 +454,7 @@ class TResultSax : public nlohmann::json_sax<TJson> {
 
   const TModel& model_;
   const TJsonSampleSink& samples_;
+  const TJsonValueSinks& values_;
   TValueBuilder builder_;
   TState state_ = TState::Start;
   TTarget target_ = TTarget::Other;
@@ -487,8 +492,8 @@ void FillJsonGrid(TKindState<Kind>& state, const std::vector<int64_t>& grid,
 }
 
 std::string ParseInput(TJsonInput& input, TModel& model, TJsonResult& result,
-                       const TJsonSampleSink& samples) {
-  TResultSax sax(model, samples);
+                       const TJsonSampleSink& samples, const TJsonValueSinks& values = {}) {
+  TResultSax sax(model, samples, values);
   bool parsed = false;
   try {
     parsed = TJson::sax_parse(TJsonInputIterator{&input}, TJsonInputIterator{}, &sax);
@@ -519,10 +524,15 @@ std::string ParseJsonResult(const std::string& bytes, TModel& model, TJsonResult
 
 std::string ReadJsonResult(const std::string& path, TModel& model, TJsonResult& result,
                            const TJsonSampleSink& samples) {
+  return ReadJsonValues(path, model, result, samples, {});
+}
+
+std::string ReadJsonValues(const std::string& path, TModel& model, TJsonResult& result,
+                           const TJsonSampleSink& samples, const TJsonValueSinks& values) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return "Datei " + path + " kann nicht ge\u00f6ffnet werden. " + std::strerror(errno);
   TJsonInput input(fd);
-  std::string problem = ParseInput(input, model, result, samples);
+  std::string problem = ParseInput(input, model, result, samples, values);
   ::close(fd);
   if (problem.empty()) return "";
   return path + ": not a MatchBench JSON result: " + problem;

@@ -8,7 +8,9 @@
 // "benchmarks": one entry per timed sample ("run_type": "iteration", named
 // "KIND/ALGORITHM/m:M/sigma:S", "repetition_index" its iteration), streamed
 // to the file as the run goes, and after them per cell and algorithm the
-// aggregates mean, median, stddev and cv. The median entry carries the cell's
+// aggregates mean, median, stddev and cv (an aggregates-only file has no
+// iteration entries, as Google Benchmark's
+// --benchmark_report_aggregates_only writes it). The median entry carries the cell's
 // verdict, the algorithms tied with the best and the mean hits per call; the
 // aggregates carry the peak heap bytes of one call where measured.
 //
@@ -67,6 +69,9 @@ struct TJsonRunContext {
   // and the date to write. nullopt and "": this machine, at Begin.
   std::optional<TMachineInfo> Machine;
   std::string Date;
+  // Aggregates and verdicts only: no iteration entries (as Google
+  // Benchmark's --benchmark_report_aggregates_only).
+  bool AggregatesOnly = false;
 };
 
 // A sink that writes the JSON file of a run: the iteration entries as the
@@ -142,5 +147,14 @@ std::string ReadJsonResult(const std::string& path, TModel& model, TJsonResult& 
 // The same from bytes in memory (for tests and the fuzz target).
 std::string ParseJsonResult(const std::string& bytes, TModel& model, TJsonResult& result,
                             const TJsonSampleSink& samples = {});
+
+// Writes to path the JSON result of a grid joined from the JSON files of its
+// parts (run --part K/N), which the caller has found to fit together: the
+// first part's context (machine, build, seed, options) without "part" and
+// with runTimeMs as the run time, then every part's samples and after them
+// every part's aggregates and verdicts, in the order of the parts. Returns ""
+// or the message why a part could not be read or the file not be written.
+std::string WriteJoinedJsonResult(const std::vector<std::string>& parts, int64_t runTimeMs,
+                                  const std::string& path);
 
 }  // namespace mb

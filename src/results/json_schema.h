@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "core/kinds.h"
 #include "core/settings.h"
@@ -14,6 +15,20 @@ namespace mb::json_schema {
 
 // Objects keep their fields in the order written.
 using TJson = nlohmann::ordered_json;
+
+// Text of a JSON value: pretty-printed with two spaces, every line after the
+// first indented by `indent` more; bytes that are not UTF-8 become U+FFFD.
+inline std::string Dump(const TJson& value, int indent) {
+  std::string text = value.dump(2, ' ', false, TJson::error_handler_t::replace);
+  std::string out;
+  out.reserve(text.size() + 64);
+  const std::string pad(static_cast<std::size_t>(indent), ' ');
+  for (char c : text) {
+    out += c;
+    if (c == '\n') out += pad;
+  }
+  return out;
+}
 
 // The two top-level fields.
 inline constexpr char kContext[] = "context";

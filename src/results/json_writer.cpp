@@ -39,20 +39,6 @@ constexpr const char* kBuildType = "release";
 constexpr const char* kBuildType = "debug";
 #endif
 
-// Text of a JSON value: pretty-printed with two spaces, every line after the
-// first indented by `indent` more; bytes that are not UTF-8 become U+FFFD.
-std::string Dump(const TJson& value, int indent) {
-  std::string text = value.dump(2, ' ', false, TJson::error_handler_t::replace);
-  std::string out;
-  out.reserve(text.size() + 64);
-  const std::string pad(static_cast<std::size_t>(indent), ' ');
-  for (char c : text) {
-    out += c;
-    if (c == '\n') out += pad;
-  }
-  return out;
-}
-
 double Finite(double x) {
   return std::isfinite(x) ? x : 0;
 }
@@ -365,7 +351,7 @@ void TJsonResultWriter::Batch(const TCellBatch& b) {
   static const std::string kCpuTime = EntryField("cpu_time");
   static const std::string kEntryEnd = EntryField(kTimeUnit) + "\"" + kNs + "\"\n    }";
   TImpl& w = *impl_;
-  if (w.fd < 0) return;
+  if (w.fd < 0 || w.context.AggregatesOnly) return;
   const std::size_t n = b.Algorithms;
   const TRowLabel* text_row = w.RowOf(b.Sigma);
   const std::size_t index =

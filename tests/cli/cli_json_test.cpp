@@ -50,6 +50,63 @@ TEST_F(CliJson, ShowReadsBackWhatRunWrote) {
   EXPECT_GT(fs::file_size(Path("c.bmp")), 0u);
 }
 
+// Small exact runs with --json-aggregates-only: NAME.json, NAME.csv, NAME.dpl.
+class CliAggregatesOnly : public test::CliTest {
+ protected:
+  Result RunSmall(const std::string& name) const {
+    return Run({"run", "exact", "--max-m", "2", "--max-sigma", "3", "--iterations", "3", "--seed",
+                "7", "--out", Path(name + ".dpl"), "--json", Path(name + ".json"),
+                "--json-aggregates-only", "--csv", Path(name + ".csv")});
+  }
+};
+
+TEST_F(CliAggregatesOnly, JsonHoldsAggregatesAndVerdictsWithoutSamples) {
+  Result r = RunSmall("a");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string text = Slurp(Path("a.json"));
+  EXPECT_EQ(text.find("\"run_type\": \"iteration\""), std::string::npos);
+  for (const char* field : {"\"json_aggregates_only\": \"true\"", "\"aggregate_name\": \"mean\"",
+                            "\"aggregate_name\": \"median\"", "\"aggregate_name\": \"stddev\"",
+                            "\"aggregate_name\": \"cv\"", "\"verdict\": ", "\"hits\": "})
+    EXPECT_NE(text.find(field), std::string::npos) << field;
+
+  // show reads the run's grid, verdicts and hits; compare works on the means.
+  r = Run({"show", Path("a.json"), "--csv"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, Slurp(Path("a.csv")));
+  ASSERT_EQ(RunSmall("b").status, 0);
+  r = Run({"compare", Path("a.json"), Path("b.json")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("3 iterations, means only\nB: "), std::string::npos) << r.out;
+
+  r = Run({"run", "exact", "--max-m", "2", "--json-aggregates-only", "--csv", Path("c.csv")});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("--json-aggregates-only goes with --json"), std::string::npos) << r.err;
+}
+
+// Google Benchmark's own comparison tool (Debian's libbenchmark-tools) on two runs.
+TEST_F(CliAggregatesOnly, GoogleBenchmarkCompareToolComparesTwoRuns) {
+  const std::string tool = "/usr/share/benchmark/compare.py";
+  if (!fs::exists(tool)) GTEST_SKIP() << tool << " is not installed (libbenchmark-tools)";
+  // Debian's Python, which has the tool's scipy (python3-scipy).
+  const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+  ASSERT_EQ(RunSmall("a").status, 0);
+  ASSERT_EQ(RunSmall("b").status, 0);
+  const Result r = RunIn(python, "", {tool, "benchmarks", Path("a.json"), Path("b.json")});
+  ASSERT_EQ(r.status, 0) << r.err << r.out;
+  // A row per cell, algorithm and statistic.
+  const std::string text = Slurp(Path("a.json"));
+  const std::string key = "\"run_name\": \"";
+  int rows = 0;
+  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+    const std::size_t from = at + key.size();
+    const std::string name = text.substr(from, text.find('"', from) - from) + "_median";
+    EXPECT_NE(r.out.find(name), std::string::npos) << name << "\n" << r.out;
+    ++rows;
+  }
+  EXPECT_EQ(rows, 4 * 2 * 2 * 14) << "four aggregates of 14 algorithms in 4 cells";
+}
+
 TEST_F(CliJson, ShowRefusesWhatIsNoJsonResult) {
   Write("broken.json", "{\"context\": {\"kind\": \"exact\", \"max_m\": 999}}");
   Result r = Run({"show", Path("broken.json")});

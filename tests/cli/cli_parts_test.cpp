@@ -53,6 +53,53 @@ TEST_F(CliParts, PartsMergedEqualTheWholeRun) {
   EXPECT_FALSE(fs::exists(Path("Daten")));
 }
 
+// Occurrences of text in s.
+std::size_t Count(const std::string& s, const std::string& text) {
+  std::size_t n = 0;
+  for (std::size_t at = s.find(text); at != std::string::npos; at = s.find(text, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(CliParts, MergedJsonIsReadLikeTheWholeRunsJson) {
+  const std::string whole = Path("whole.json");
+  ASSERT_EQ(RunGrid({"--csv", Path("whole.csv"), "--json", whole}).status, 0);
+  std::vector<std::string> merge = {"merge"};
+  for (const std::string k : {"0", "1", "2"}) {
+    const std::string json = Path(k + ".json");
+    const Result r = RunGrid({"--part", k + "/3", "--json", json});
+    ASSERT_EQ(r.status, 0) << r.err;
+    merge.push_back(json);
+  }
+  const std::string merged = Path("merged.json");
+  merge.insert(merge.end(), {"--json", merged, "--csv", Path("merged.csv")});
+  Result r = Run(merge);
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  // Every cell's samples, aggregates, verdicts and hits, as many as the whole run has.
+  const std::string a = Slurp(merged), b = Slurp(whole);
+  for (const char* field : {"\"run_type\": \"iteration\"", "\"aggregate_name\": \"median\"",
+                            "\"verdict\": ", "\"hits\": ", "\"seed\": 42,",
+                            "\"host_name\": ", "\"library_build_type\": "})
+    EXPECT_EQ(Count(a, field), Count(b, field)) << field;
+  EXPECT_EQ(a.find("\"part\""), std::string::npos) << "the joined grid is no part";
+
+  // show reads the grid, the verdicts and the hits the parts measured.
+  r = Run({"show", merged, "--csv"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, Slurp(Path("merged.csv")));
+  EXPECT_EQ(HitColumns(r.out), HitColumns(Slurp(Path("whole.csv"))));
+  // compare takes it as a run with samples, cell for cell against the whole run.
+  r = Run({"compare", merged, whole});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("A: " + merged + ": approx, m 1..5, sigma 2..4"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(Count(r.out, "iterations, samples\n"), 2u) << r.out;
+  // It joins again as a whole run, not as a part.
+  r = Run({"merge", merged, "--csv", Path("again.csv")});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("not a part of a grid"), std::string::npos) << r.err;
+}
+
 TEST_F(CliParts, MergeRefusesPartsThatDoNotMakeOneGrid) {
   const auto part = [&](const std::string& name, std::vector<std::string> extra) {
     extra.insert(extra.end(), {"--json", Path(name)});
@@ -65,6 +112,8 @@ TEST_F(CliParts, MergeRefusesPartsThatDoNotMakeOneGrid) {
   part("three.json", {"--part", "1/3"});
   part("order.json", {"--part", "1/2", "--order", "rotate"});
   part("whole.json", {});
+  part("dpl.json", {"--part", "0/2", "--out", Path("a0.dpl")});
+  fs::copy_file(Path("a0.dpl"), Path("binary.json"));
   struct Case {
     std::vector<std::string> parts;
     std::string message;
@@ -76,6 +125,9 @@ TEST_F(CliParts, MergeRefusesPartsThatDoNotMakeOneGrid) {
       {{"a0.json", "a0.json"}, "both measured m 1, sigma 2"},
       {{"a0.json"}, "measured by no part"},
       {{"whole.json"}, "not a part of a grid"},
+      // A .dpl, by its name or its binary header, holds no samples or verdicts to join.
+      {{"a0.dpl", "a1.json"}, "merge takes the parts' JSON results (run --part K/N --json FILE)"},
+      {{"binary.json", "a1.json"}, "a .dpl holds only the grid of means"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"merge"};
