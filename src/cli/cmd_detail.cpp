@@ -20,6 +20,7 @@
 #include "cli/detail_commands.h"
 #include "cli/output_file.h"
 #include "cli/plugin_options.h"
+#include "cli/text_files.h"
 #include "core/format.h"
 #include "core/kind_state.h"
 #include "core/random.h"
@@ -269,6 +270,8 @@ void LoadDetailText(TDetailCommandOptions& o, TTextRow& text) {
   const std::string problem =
       LoadTextRow(o.TextFile, o.Common.TextSize.value_or(kLargestTextRow), text);
   if (!problem.empty()) throw TUsageError("detail: " + problem);
+  if (text.Truncated && !o.Common.TextSize)
+    std::fprintf(stderr, "%s\n", CutNotice("detail", o.TextFile).c_str());
   if (static_cast<int64_t>(text.Bytes.size()) < settings.VarValue)
     throw TUsageError(
         "detail: the text file '" + o.TextFile + "' has " + std::to_string(text.Bytes.size()) +

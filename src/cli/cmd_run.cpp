@@ -105,6 +105,10 @@ std::vector<TTextRow> LoadRunTexts(TRunCommandOptions& o) {
   if (o.MaxSigmaGiven || o.CellM != 0)
     throw TUsageError(
         "run: the rows of a text-file run are its texts; --max-sigma and --cell do not apply");
+  if (o.CreateTextGiven)
+    throw TUsageError(
+        "run: a text-file run draws no texts (each row keeps its file's text); --create-text "
+        "does not apply");
   if (!o.Out.empty())
     throw TUsageError(
         "run: --out writes a .dpl, which cannot say which text a row was; "
@@ -112,6 +116,10 @@ std::vector<TTextRow> LoadRunTexts(TRunCommandOptions& o) {
   const std::string problem =
       LoadTextRows(files, o.Common.TextSize.value_or(kLargestTextRow), settings.MaxM, texts);
   if (!problem.empty()) throw TUsageError("run: " + problem);
+  // A cut the user did not ask for is said once, by the lead process.
+  if (!o.Common.TextSize && o.ForkWorker < 0)
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      if (texts[i].Truncated) std::fprintf(stderr, "%s\n", CutNotice("run", files[i]).c_str());
   settings.MaxSigma = static_cast<int32_t>(texts.size()) + 1;
   std::size_t largest = 0;
   for (const TTextRow& row : texts) largest = std::max(largest, row.Bytes.size());

@@ -24,9 +24,14 @@ void DeclareGrid(TOptionTable& t, TRunCommandOptions& o) {
   DeclareTextSize(t, o.Common);
   t.Number("--iterations", "N", "measurements per cell", kMinIterations, kMaxIterations,
            o.Settings.Iterations);
-  t.Number("--create-text", "MODE",
-           "0 new text every iteration, 1 every cell, 2 once per alphabet size", 0, 2,
-           o.Settings.CreateText);
+  t.Number(
+      "--create-text", "MODE", "0 new text every iteration, 1 every cell, 2 once per alphabet size",
+      0, 2,
+      [&o](int64_t v) {
+        o.Settings.CreateText = static_cast<int32_t>(v);
+        o.CreateTextGiven = true;
+      },
+      std::to_string(o.Settings.CreateText));
   t.Tuple("--cell", "M SIGMA", 2,
           "measure only the cell of pattern length M and alphabet size SIGMA (the grid becomes M "
           "x SIGMA whatever --max-m and --max-sigma say; its other cells stay empty)",
@@ -155,14 +160,15 @@ void DeclarePart(TOptionTable& t, TRunCommandOptions& o) {
 
 void DeclareTextsAndPlugins(TOptionTable& t, TRunCommandOptions& o) {
   t.Group("real texts");
-  t.Values("--text-file", "FILE",
-           "search FILE's bytes (the first --text-size bytes when given, at most 50MB) as one row "
-           "of the grid in place of an alphabet size; repeat for up to 64 rows. The text stays for "
-           "the whole row and every iteration gets new patterns, cut from the text unless "
-           "--patterns random draws them over the text's own bytes (--create-text has no "
-           "effect). CSV and JSON name each row's text, with its alphabet size as sigma; no result "
-           "file is written (--json and --csv hold the results)",
-           o.TextFiles);
+  t.Values(
+      "--text-file", "FILE",
+      "search FILE's bytes (the first --text-size bytes when given, at most 50MB) as one row "
+      "of the grid in place of an alphabet size; repeat for up to 64 rows. The text stays for "
+      "the whole row and every iteration gets new patterns, cut from the text unless "
+      "--patterns random draws them over the text's own bytes (--create-text is "
+      "refused). CSV and JSON name each row's text, with its alphabet size as sigma; no result "
+      "file is written (--json and --csv hold the results)",
+      o.TextFiles);
   DeclarePart(t, o);
   t.Group("long runs");
   t.Value("--checkpoint", "FILE",

@@ -26,6 +26,7 @@ struct TRunCommandOptions {
   int32_t CellM = 0, CellSigma = 0;  // --cell; 0: the whole grid
   std::vector<std::string> TextFiles;
   bool Corpus = false, MaxSigmaGiven = false, PatternsGiven = false, MaxIterationsGiven = false;
+  bool CreateTextGiven = false;
   TGridPart Part;
   bool PartGiven = false;
   std::string CheckpointPath, ResumePath;

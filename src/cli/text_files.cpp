@@ -35,6 +35,11 @@ std::vector<std::string> FilesIn(const std::string& folder) {
   return files;
 }
 
+std::string CutNotice(const std::string& command, const std::string& path) {
+  return command + ": the text file '" + path + "' is longer than 50MB; only its first " +
+         std::to_string(kLargestTextRow) + " bytes are searched";
+}
+
 std::string LoadTextRows(const std::vector<std::string>& paths, int64_t limit, int64_t minLength,
                          std::vector<TTextRow>& rows) {
   std::vector<TTextRow> loaded(paths.size());

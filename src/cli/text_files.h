@@ -22,6 +22,9 @@ std::string CorpusFolder();
 // The regular files of folder, sorted by name, hidden files left out.
 std::vector<std::string> FilesIn(const std::string& folder);
 
+// The notice of a file cut at kLargestTextRow without --text-size asking for it.
+std::string CutNotice(const std::string& command, const std::string& path);
+
 // Loads every path (the first limit bytes of each) into rows, in order.
 // Refuses, naming the file, one that cannot be read, is empty or is shorter
 // than minLength bytes (the longest pattern). Returns "" or the message.

@@ -319,7 +319,8 @@ void TBenchmarkRun<Kind, Execute>::BeginSinks() {
   info.Options = o_;
   info.CheckHits = hits_.On();
   for (const TTextRow& row : setup_.Texts)
-    info.Rows.push_back({row.Name, row.Sigma, static_cast<int64_t>(row.Bytes.size())});
+    info.Rows.push_back(
+        {row.Name, row.Sigma, static_cast<int64_t>(row.Bytes.size()), row.Truncated});
   info.PartIndex = setup_.Part.Index;
   info.PartCount = setup_.Part.Count;
   info.Recorded = setup_.Recorded;

@@ -51,6 +51,7 @@ struct TRowLabel {
   std::string Text;
   int32_t Sigma = 0;
   int64_t Bytes = 0;
+  bool Truncated = false;  // the text is the first Bytes bytes of a longer file
 };
 
 // Part Index of Count of a grid: the cells whose index in run order,

@@ -40,6 +40,8 @@ std::string LoadTextRow(const std::string& path, int64_t limit, TTextRow& row) {
   const std::size_t got = std::fread(loaded.Bytes.data(), 1, loaded.Bytes.size(), file.get());
   if (std::ferror(file.get()))
     return "cannot read the text file '" + path + "': " + std::strerror(errno);
+  // One byte more tells a file of exactly limit bytes from a longer one.
+  loaded.Truncated = got == loaded.Bytes.size() && std::fgetc(file.get()) != EOF;
   loaded.Bytes.resize(got);
   loaded.Bytes.shrink_to_fit();
   if (loaded.Bytes.empty()) return "the text file '" + path + "' is empty";

@@ -19,6 +19,7 @@ struct TTextRow {
   int32_t Sigma = 0;                    // distinct byte values in Bytes
   std::array<uint8_t, 256> Alphabet{};  // those values in ascending order; Sigma of them
   std::array<int64_t, 256> Counts{};    // occurrences of each byte value
+  bool Truncated = false;               // the file holds more than Bytes
 };
 
 // An upper bound of the hits of patterns on row: the occurrences of each
@@ -29,7 +30,8 @@ int64_t FirstByteBound(const TTextRow& row, std::string_view pattern);
 inline constexpr int64_t kLargestTextRow = 52428800;
 
 // Reads the file at path into row: its base name, its first limit bytes
-// (limit 1..kLargestTextRow; the file may be shorter) and their alphabet.
+// (limit 1..kLargestTextRow; the file may be shorter) and their alphabet;
+// Truncated says whether the file went on beyond them.
 // Returns "" or a message naming the file. An empty file is refused: it has
 // nothing to search.
 std::string LoadTextRow(const std::string& path, int64_t limit, TTextRow& row);

@@ -278,6 +278,8 @@ class TResultSax : public nlohmann::json_sax<TJson> {
       problem = IntField(t, kTextBytes, 1, kLargestTextSize, v);
       if (!problem.empty()) return problem;
       row.Bytes = v;
+      const auto truncated = t.find(kTextTruncated);
+      row.Truncated = truncated != t.end() && truncated->is_boolean() && truncated->get<bool>();
       for (const TRowLabel& known : result.Rows)
         if (known.Text == row.Text) return "the text " + Quote(row.Text) + " is listed twice";
       result.Rows.push_back(std::move(row));

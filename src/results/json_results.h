@@ -19,7 +19,8 @@
 //
 // A run over real texts names its entries "KIND/ALGORITHM/text:NAME/m:M/sigma:S"
 // (S the text's alphabet size) with a "text" field, and its context lists the
-// texts in row order ("texts": name, sigma, bytes); the grid's row key of
+// texts in row order ("texts": name, sigma, bytes, and "truncated": true for
+// a text that is the first bytes of a longer file); the grid's row key of
 // texts[i] is 2 + i, so "max_sigma" is their number plus one.
 //
 // Field set and order follow what Google Benchmark 1.7.1 writes:

@@ -43,6 +43,8 @@ inline constexpr char kRunTimeMs[] = "run_time_ms";
 inline constexpr char kTextName[] = "name";
 inline constexpr char kTextSigma[] = "sigma";
 inline constexpr char kTextBytes[] = "bytes";
+// Only on a text cut from a longer file.
+inline constexpr char kTextTruncated[] = "truncated";
 
 // Fields of a benchmark entry.
 inline constexpr char kName[] = "name";

@@ -195,9 +195,11 @@ struct TJsonResultWriter::TImpl {
     if (!info.Rows.empty()) {
       // A run over real texts: row key 2 + i of the grid is texts[i].
       TJson texts = TJson::array();
-      for (const TRowLabel& row : info.Rows)
+      for (const TRowLabel& row : info.Rows) {
         texts.push_back(
             TJson{{kTextName, row.Text}, {kTextSigma, row.Sigma}, {kTextBytes, row.Bytes}});
+        if (row.Truncated) texts.back()[kTextTruncated] = true;
+      }
       c[kTexts] = texts;
     }
     // The command line's options, as Google Benchmark's custom context keeps

@@ -24,25 +24,32 @@ namespace {
 
 const std::string kTestPlugins = std::string(MB_TEST_PLUGIN_DIR) + "/";
 
-// The entry loaded from nameOrPath, or nullptr (the test skipped) for a
-// baseline whose library was missing at build time.
-std::unique_ptr<TPluginEntry> Load(const std::string& nameOrPath) {
+// The entry loaded from nameOrPath, or nullptr for a baseline whose library
+// was missing at build time: its reason is added to notBuilt, which the test
+// reports as a skip once the others are checked.
+std::unique_ptr<TPluginEntry> Load(const std::string& nameOrPath, std::string& notBuilt) {
   std::unique_ptr<TPluginEntry> entry;
   const std::string error = LoadPlugin(nameOrPath, entry);
-  if (error.find("was missing when the program was built") != std::string::npos) return nullptr;
+  if (error.find("was missing when the program was built") != std::string::npos) {
+    notBuilt += (notBuilt.empty() ? "" : "; ") + error;
+    return nullptr;
+  }
   EXPECT_EQ(error, "") << nameOrPath;
+  EXPECT_NE(entry, nullptr) << nameOrPath;
   return entry;
 }
 
 TEST(PluginEntries, BaselinesAndExampleLoadAndPassTheSelfCheck) {
   std::vector<std::string> plugins = BaselineNames();
   plugins.push_back(MB_EXAMPLE_PLUGIN);
+  std::string notBuilt;
   for (const std::string& plugin : plugins) {
     SCOPED_TRACE(plugin);
-    const auto entry = Load(plugin);
+    const auto entry = Load(plugin, notBuilt);
     if (entry == nullptr) continue;
     EXPECT_EQ(SelfCheckPlugin(*entry), "");
   }
+  if (!notBuilt.empty()) GTEST_SKIP() << "not checked: " << notBuilt;
 }
 
 // A text over sigma byte values (2 and 4 take the extreme ones, 0, 1, 254 and
@@ -66,8 +73,9 @@ struct TInputs {
 };
 
 TEST(PluginEntries, BaselinesEqualTheCatalogueReferences) {
+  std::string notBuilt;
   for (const TBaseline& baseline : Baselines()) {
-    const auto entry = Load(baseline.Name);
+    const auto entry = Load(baseline.Name, notBuilt);
     if (entry == nullptr) continue;
     for (const int sigma : {2, 4, 20, 256}) {
       TInputs in{.Sigma = sigma};
@@ -107,11 +115,13 @@ TEST(PluginEntries, BaselinesEqualTheCatalogueReferences) {
         }
     }
   }
+  if (!notBuilt.empty()) GTEST_SKIP() << "not checked: " << notBuilt;
 }
 
 TEST(PluginEntries, CasesOfAnotherKindOrBeyondTheErrorsAreRefusedAndTheListKept) {
-  const auto exact = Load("memmem");
-  const auto approx = Load("tre");
+  std::string notBuilt;
+  const auto exact = Load("memmem", notBuilt);
+  const auto approx = Load("tre", notBuilt);
   ASSERT_NE(exact, nullptr);
   TRunCase c;
   c.Text = "abcabc";
@@ -126,14 +136,15 @@ TEST(PluginEntries, CasesOfAnotherKindOrBeyondTheErrorsAreRefusedAndTheListKept)
   TPositionList hits = {5};
   EXPECT_TRUE(exact->Search(c, &hits));
   EXPECT_EQ(hits, (TPositionList{5, 1, 4}));
-  if (approx == nullptr) return;
+  if (approx == nullptr) GTEST_SKIP() << "approximate case not checked: " << notBuilt;
   TApproxHitList approxHits = {{9, 9}};
   EXPECT_FALSE(approx->Search(c, &approxHits));  // k = m, as the catalogue refuses
   EXPECT_EQ(approxHits, (TApproxHitList{{9, 9}}));
 }
 
 TEST(PluginEntries, SelfCheckNamesTheMissingHit) {
-  const auto entry = Load(kTestPlugins + "drops_last_hit.so");
+  std::string notBuilt;
+  const auto entry = Load(kTestPlugins + "drops_last_hit.so", notBuilt);
   ASSERT_NE(entry, nullptr);
   const std::string message = SelfCheckPlugin(*entry);
   EXPECT_NE(message.find("plug-in drops-last-hit failed its self-check (sigma "), std::string::npos)

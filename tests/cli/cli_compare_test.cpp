@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cli_harness.h"
+#include "results/diff_map.h"
 
 namespace mb {
 namespace {
@@ -57,12 +58,14 @@ struct TBmp {
   }
   int32_t Width() const { return Word(18); }
   int32_t Height() const { return Word(22); }
-  bool Black(int32_t x, int32_t y) const {
+  bool Black(int32_t x, int32_t y) const { return Pixel(x, y) == TColor{0, 0, 0}; }
+  TColor Pixel(int32_t x, int32_t y) const {
     const std::size_t row = (static_cast<std::size_t>(Width()) * 3 + 3) / 4 * 4;
     const std::size_t at = static_cast<std::size_t>(Word(10)) +
                            static_cast<std::size_t>(Height() - 1 - y) * row +
                            static_cast<std::size_t>(x) * 3;
-    return bytes[at] == 0 && bytes[at + 1] == 0 && bytes[at + 2] == 0;
+    const auto byte = [&](std::size_t i) { return static_cast<uint8_t>(bytes[at + i]); };
+    return {byte(2), byte(1), byte(0)};
   }
 };
 
@@ -307,6 +310,37 @@ TEST_F(CliCompare, AnEntryThatMovedInPlacesIsFlagged) {
   EXPECT_NE(naive.find("  33.3 %  unchanged  placement?"), std::string::npos) << naive;
   EXPECT_NE(r.out.find("\nplacement?: "), std::string::npos) << r.out;
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '?'), 2) << r.out;  // the naive entry only
+}
+
+TEST_F(CliCompare, TheDiffMapOfTwoJsonRunsColoursEachCellByBOverA) {
+  RunBase();
+  // Horspool (unrolled) 1.5 times slower in B, every other entry as in A.
+  constexpr int kSlowed = 7;
+  Write("b.json", ScaledJson(Slurp(Path("a.json")),
+                             [](int alg, int, int) { return alg == kSlowed ? 1.5 : 1.0; }));
+  struct Case {
+    int algorithm;
+    TColor colour;
+  };
+  const Case cases[] = {{kSlowed, DiffColor(1.5)}, {0, kDiffNeutral}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(kExactNames[c.algorithm]);
+    const Result r = Run({"compare", Path("a.json"), Path("b.json"), "--algorithm",
+                          std::to_string(c.algorithm), "--map", Path("diff.bmp")});
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    const TBmp diff{Slurp(Path("diff.bmp"))};
+    ASSERT_GT(diff.bytes.size(), 54u);
+    // The middle of each cell (166 pixels from (60, 40); sigma 3 is the top row).
+    for (int m = 1; m <= 3; ++m)
+      for (int sigma = 2; sigma <= 3; ++sigma) {
+        const TColor p = diff.Pixel(60 + (m - 1) * 166 + 83, 40 + (3 - sigma) * 166 + 83);
+        EXPECT_NEAR(p.R, c.colour.R, 2) << "m " << m << " sigma " << sigma;
+        EXPECT_NEAR(p.G, c.colour.G, 2) << "m " << m << " sigma " << sigma;
+        EXPECT_NEAR(p.B, c.colour.B, 2) << "m " << m << " sigma " << sigma;
+      }
+  }
+  // The slower colour is the red end of the scale.
+  EXPECT_GT(DiffColor(1.5).R, DiffColor(1.5).B);
 }
 
 TEST_F(CliCompare, GridsOfDifferentSizeAndMismatchedFiles) {

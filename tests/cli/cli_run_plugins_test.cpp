@@ -16,6 +16,7 @@
 
 #include "cli_harness.h"
 #include "core/kinds.h"
+#include "results/result_file.h"
 
 namespace mb {
 namespace {
@@ -101,10 +102,31 @@ TEST_F(CliRunPlugins, BaselinesAndTheExampleStandBesideTheCatalogue) {
   ASSERT_EQ(Run({"show", Path("p.json"), "--map", Path("s.png")}).status, 0);
   EXPECT_EQ(QImage(QString::fromStdString(Path("s.png"))), plugins_map);
 
-  // The result file: the catalogue's layout, byte for byte as long, and read
-  // back like any other.
-  EXPECT_EQ(std::filesystem::file_size(Path("p.dpl")), std::filesystem::file_size(Path("c.dpl")));
-  EXPECT_EQ(Run({"show", Path("p.dpl")}).status, 0);
+  // The result file: the catalogue's layout (its header the same but for the
+  // run time, a grid of the catalogue's entries only), read back like any
+  // other.
+  const std::string withPlugins = Slurp(Path("p.dpl")), catalogue = Slurp(Path("c.dpl"));
+  EXPECT_EQ(withPlugins.size(), static_cast<std::size_t>(ResultFileSize(kSimpleKind, 4, 4)));
+  EXPECT_EQ(withPlugins.size(), catalogue.size());
+  constexpr std::size_t kRunTime = 24, kRunTimeEnd = 32;  // the only header field that differs
+  const std::size_t headerSize = static_cast<std::size_t>(ResultHeaderSize(kSimpleKind));
+  ASSERT_GE(withPlugins.size(), headerSize);
+  EXPECT_EQ(withPlugins.substr(0, kRunTime), catalogue.substr(0, kRunTime));
+  EXPECT_EQ(withPlugins.substr(kRunTimeEnd, headerSize - kRunTimeEnd),
+            catalogue.substr(kRunTimeEnd, headerSize - kRunTimeEnd));
+  // Its grid holds the catalogue's times of the run where they belong: the
+  // cells it shows are the run's CSV without the plug-ins' columns.
+  const Result shown = Run({"show", Path("p.dpl"), "--csv"});
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  const std::vector<std::string> dplCsv = Lines(shown.out);
+  ASSERT_EQ(dplCsv.size(), csv.size());
+  for (std::size_t i = 1; i < csv.size(); ++i) {
+    const std::vector<std::string> run = Fields(csv[i]), file = Fields(dplCsv[i]);
+    ASSERT_GE(file.size(), 2 + TSimpleKind::N) << dplCsv[i];
+    EXPECT_TRUE(std::equal(run.begin(), run.begin() + 2 + TSimpleKind::N, file.begin()))
+        << csv[i] << "\n"
+        << dplCsv[i];
+  }
 }
 
 TEST_F(CliRunPlugins, EveryKindRunsItsBaseline) {

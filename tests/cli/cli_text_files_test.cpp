@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli_harness.h"
+#include "core/text_rows.h"
 
 namespace mb {
 namespace {
@@ -128,6 +129,7 @@ TEST_F(CliTextFiles, RefusedBeforeAnythingIsMeasured) {
       {{"--text-file", Path("missing.txt")}, "missing.txt"},
       {{"--text-file", two, "--out", Path("x.dpl")}, "cannot say which text"},
       {{"--text-file", two, "--max-sigma", "4"}, "--max-sigma"},
+      {{"--text-file", two, "--create-text", "2"}, "--create-text does not apply"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"run", "exact", "--csv", Path("x.csv")};
@@ -138,6 +140,43 @@ TEST_F(CliTextFiles, RefusedBeforeAnythingIsMeasured) {
     EXPECT_FALSE(fs::exists(Path("x.csv")));
     EXPECT_FALSE(fs::exists(Path("x.dpl")));
   }
+}
+
+// The texts' entries of a JSON context, from "texts" to the end of its list.
+std::string TextsOf(const std::string& json) {
+  const std::size_t at = json.find("\"texts\": [");
+  return at == std::string::npos ? "" : json.substr(at, json.find(']', at) - at);
+}
+
+TEST_F(CliTextFiles, ACutTextIsMarkedAndACutNobodyAskedForIsSaid) {
+  // --text-size asks for the cut: the JSON marks the text, stderr is quiet.
+  Result r =
+      Run({"run", "exact", "--text-file", Path("two.txt"), "--text-file", Path("all.bin"),
+           "--text-size", "4000", "--max-m", "2", "--iterations", "1", "--json", Path("x.json")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("longer than"), std::string::npos) << r.err;
+  std::string texts = TextsOf(Slurp(Path("x.json")));
+  EXPECT_EQ(texts.find("\"truncated\""), texts.rfind("\"truncated\"")) << texts;  // one mark
+  const std::size_t all = texts.find("\"all.bin\"");
+  ASSERT_NE(all, std::string::npos) << texts;
+  EXPECT_NE(texts.find("\"truncated\": true", all), std::string::npos) << texts;
+  EXPECT_EQ(texts.substr(0, all).find("truncated"), std::string::npos) << texts;  // two.txt whole
+
+  // A file beyond the largest text without --text-size: cut, and said so.
+  std::string big(static_cast<std::size_t>(kLargestTextRow) + 1, 'a');
+  for (std::size_t i = 0; i < big.size(); i += 7) big[i] = 'b';
+  Write("big.txt", big);
+  big.clear();
+  r = Run({"run", "exact", "--text-file", Path("big.txt"), "--max-m", "1", "--iterations", "1",
+           "--no-check", "--json", Path("big.json")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("run: the text file '" + Path("big.txt") +
+                       "' is longer than 50MB; only its first 52428800 bytes are searched"),
+            std::string::npos)
+      << r.err;
+  texts = TextsOf(Slurp(Path("big.json")));
+  EXPECT_NE(texts.find("\"bytes\": 52428800,\n"), std::string::npos) << texts;
+  EXPECT_NE(texts.find("\"truncated\": true"), std::string::npos) << texts;
 }
 
 TEST_F(CliTextFiles, CorpusTakesEveryFileOfItsFolderOrSaysHowToMakeIt) {

@@ -141,8 +141,13 @@ TEST_F(TextFiles, LoadingKeepsTheFirstBytesAndRefusesWhatCannotBeSearched) {
   EXPECT_EQ(row.Name, "t.txt");
   EXPECT_EQ(row.Bytes, "hello");
   EXPECT_EQ(row.Sigma, 4);
-  EXPECT_EQ(LoadTextRow(Path("t.txt"), kLargestTextRow, row), "");
-  EXPECT_EQ(row.Bytes, "hello, world");
+  EXPECT_TRUE(row.Truncated);
+  // A limit of exactly the file's length or beyond takes all of it.
+  for (const int64_t limit : {int64_t{12}, kLargestTextRow}) {
+    EXPECT_EQ(LoadTextRow(Path("t.txt"), limit, row), "");
+    EXPECT_EQ(row.Bytes, "hello, world");
+    EXPECT_FALSE(row.Truncated) << limit;
+  }
 
   Write("empty", "");
   const TTextRow before = row;

@@ -69,6 +69,17 @@ TEST_F(CheckpointFile, ATornLastRecordIsDroppedAndCutOffWhenResuming) {
     EXPECT_EQ(read.Cells.size(), 1u);
     EXPECT_EQ(read.ValidBytes, static_cast<int64_t>(last));
   }
+  // A kill can also leave the last line whole but with a digit not yet
+  // written through: its line break is there, its check fails.
+  std::string digit = bytes;
+  const std::size_t sigma = bytes.find(' ', last + 5) + 1;  // the record's sigma
+  digit[sigma] = digit[sigma] == '3' ? '4' : '3';
+  TCheckpoint damaged;
+  ASSERT_EQ(ParseCheckpoint(digit, damaged), "");
+  EXPECT_TRUE(damaged.Torn);
+  EXPECT_EQ(damaged.Cells.size(), 1u);
+  EXPECT_EQ(damaged.Cells.count({2, 2}), 0u);
+  EXPECT_EQ(damaged.ValidBytes, static_cast<int64_t>(last));
   // Resuming cuts the torn record off before appending.
   Write("ck", bytes.substr(0, bytes.size() - 3));
   TCheckpoint read;

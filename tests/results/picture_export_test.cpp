@@ -256,5 +256,38 @@ TEST_F(PictureExportFile, TiedCellsAreStripedAndTheNoteExplainsThem) {
   EXPECT_LE(sy + kTiesSwatchSize, kExportMapTop);
 }
 
+// The tests above compare the saved file with a picture drawn by the same
+// code; here the file's own pixels are read where the colours must be: a
+// decided cell in its best algorithm's colour, a tied cell's stripes in the
+// colours of its tie, the outline between them.
+TEST_F(PictureExportFile, TheSavedFilesPixelsShowTheCellsAndTheStripes) {
+  const TModel model = FilledModel();
+  const int best = (3 + 4) % 14;
+  TOutcomeGrid ties;
+  ties.Set(3, 4, {TVerdict::Tie, best, {2, 9}, std::nullopt});
+  for (const char* name : {"f.bmp", "f.png"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(SaveMapPicture(model, kSimpleKind, SimpleAlgorithmColors, Path(name), &ties), "");
+    const QImage back(QString::fromStdString(Path(name)));
+    ASSERT_FALSE(back.isNull());
+    const auto pixel = [&back](int32_t x, int32_t y) {
+      const QRgb c = back.pixel(x, y);
+      return TColor{static_cast<uint8_t>(qRed(c)), static_cast<uint8_t>(qGreen(c)),
+                    static_cast<uint8_t>(qBlue(c))};
+    };
+    TCanvas map;
+    const TMapGeometry g = InitMainImage(map, model, kSimpleKind);  // the cells' places only
+    const TRect tied = MapCellRect(g, 3, 4), decided = MapCellRect(g, 5, 6);
+    const int32_t x0 = kExportMapLeft + tied.Left + 1, y0 = kExportMapTop + tied.Top + 1;
+    for (const auto& [dx, index] :
+         {std::pair{0, best}, std::pair{4, 2}, std::pair{8, 9}, std::pair{12, best}})
+      EXPECT_EQ(pixel(x0 + dx, y0), SimpleAlgorithmColors[index]) << dx;
+    EXPECT_EQ(pixel(x0 - 1, y0 - 1), test::kBlack);
+    EXPECT_EQ(pixel(kExportMapLeft + (decided.Left + decided.Right) / 2,
+                    kExportMapTop + (decided.Top + decided.Bottom) / 2),
+              SimpleAlgorithmColors[(5 + 6) % 14]);
+  }
+}
+
 }  // namespace
 }  // namespace mb
