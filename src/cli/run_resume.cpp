@@ -116,7 +116,10 @@ std::vector<std::string> ResumedRunArguments(int argc, char** argv) {
                       "; give them again (--text-file, --corpus)");
   TArgs recorded;
   for (const auto& [key, value] : header) {
-    if (key == "kind" || key == "texts" || (key == "max_sigma" && !texts.empty())) continue;
+    // A text-file run keeps its rows and texts: no alphabet sizes or drawn texts.
+    if (key == "kind" || key == "texts" ||
+        ((key == "max_sigma" || key == "create_text") && !texts.empty()))
+      continue;
     const TArgs options = OptionsOf(key, value, *kind);
     if (!options.empty() && !Gives(args, options[0]))
       recorded.insert(recorded.end(), options.begin(), options.end());
