@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "algorithms/exact_catalogue.h"
 #include "cli_harness.h"
 #include "results/diff_map.h"
 
@@ -247,20 +248,8 @@ std::string TableLine(const std::string& out, const std::string& name) {
   return out.substr(at + 1, out.find('\n', at + 1) - at - 1);
 }
 
-const char* const kExactNames[kExactAlgorithms] = {"Pos",
-                                                   "Naiver Algorithmus",
-                                                   "Knuth-Morris-Pratt",
-                                                   "KMP (unrolled)",
-                                                   "Boyer-Moore",
-                                                   "Boyer-Moore (unrolled)",
-                                                   "QuickSearch (Sunday)",
-                                                   "Horspool (unrolled)",
-                                                   "Backward Dawg Matching (OOP)",
-                                                   "Backward Dawg Matching",
-                                                   "Backward Oracle Matching (BOM)",
-                                                   "Shift-Or",
-                                                   "Shift-And",
-                                                   "BNDM"};
+// The catalogue's names, as the comparison's table prints them.
+const TAlgorithmNames<TSimpleKind>& kExactNames = SimpleAlgorithmNames;
 
 TEST_F(CliCompare, TheMachinesDriftIsNoChange) {
   RunBase();

@@ -12,31 +12,15 @@
 #include <memory>
 
 #include "core/benchmark_run.h"
+#include "heap_probe.h"
 #include "runs/runs.h"
 #include "scripted_host.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define MB_OWN_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MB_OWN_ALLOCATOR 1
-#endif
-#endif
 
 namespace mb {
 namespace {
 
-long MinorFaults() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_minflt;
-}
-
-void BuildAndDropTable(std::size_t bytes) {
-  const auto table = std::make_unique_for_overwrite<unsigned char[]>(bytes);
-  for (std::size_t i = 0; i < bytes; i += 4096) table[i] = static_cast<unsigned char>(i);
-  asm volatile("" : : "r"(table.get()) : "memory");
-}
+using test::BuildAndDropTable;
+using test::MinorFaults;
 
 // One small run, then an 8 MiB table built and dropped once and three times
 // more; exits 0 when the three cost few page faults (without the policy the

@@ -5,31 +5,13 @@
 
 #include <cstddef>
 #include <memory>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define MB_OWN_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MB_OWN_ALLOCATOR 1
-#endif
-#endif
+#include "heap_probe.h"
 
 namespace mb {
 namespace {
 
-long MinorFaults() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_minflt;
-}
-
-// Allocates a table of bytes, writes every page of it and frees it, as a
-// search's preprocessing does.
-void BuildAndDropTable(std::size_t bytes) {
-  const auto table = std::make_unique_for_overwrite<unsigned char[]>(bytes);
-  for (std::size_t i = 0; i < bytes; i += 4096) table[i] = static_cast<unsigned char>(i);
-  asm volatile("" : : "r"(table.get()) : "memory");
-}
+using test::BuildAndDropTable;
+using test::MinorFaults;
 
 TEST(HeapPolicy, AFreedTableCostsNoPageFaultsTheNextTime) {
 #if defined(MB_OWN_ALLOCATOR)
