@@ -167,6 +167,23 @@ TColor ExtraEntryColor(std::size_t e) {
       {200, 150, 255},  // lavender
       {90, 40, 0},      // dark brown
       {255, 215, 120},  // apricot
+      // Then the points of the colour cube farthest from every catalogue's
+      // colours, the extended entries' and those above, taken one by one
+      // (each at least 68 from all before it).
+      {105, 255, 255},
+      {195, 255, 75},
+      {180, 45, 255},
+      {0, 45, 60},
+      {0, 75, 255},
+      {60, 255, 45},
+      {210, 60, 0},
+      {0, 255, 180},
+      {255, 135, 75},
+      {255, 0, 150},
+      {135, 195, 105},
+      {45, 195, 0},
+      {60, 135, 165},
+      {75, 0, 180},
   };
   return kPalette[e % std::size(kPalette)];
 }

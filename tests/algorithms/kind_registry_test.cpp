@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "algorithms/kind_registry.h"
+#include "core/model.h"
 
 namespace mb {
 namespace {
@@ -49,6 +50,22 @@ TEST(KindRegistry, ExtendedEntriesStandApartOnTheMaps) {
       EXPECT_EQ(routines, 1);
       EXPECT_EQ(FindExtendedEntry(kind.Kind, entry.Name), &entry);
     }
+  }
+}
+
+// Every plug-in a run may load has a colour of its own, apart from the
+// others and from every colour a map of its kind shows besides.
+TEST(KindRegistry, EveryPluginOfARunHasAColourOfItsOwn) {
+  std::vector<TColor> plugins;
+  for (std::size_t e = 0; e < kMaxPlugins; ++e) plugins.push_back(ExtraEntryColor(e));
+  for (std::size_t a = 0; a < plugins.size(); ++a)
+    for (std::size_t b = a + 1; b < plugins.size(); ++b)
+      EXPECT_GE(Distance(plugins[a], plugins[b]), 25.0) << a << " and " << b;
+  for (const TKindDescription& kind : SearchKinds()) {
+    std::vector<TColor> others(kind.Catalogue.Colors.begin(), kind.Catalogue.Colors.end());
+    for (const TExtendedEntry& entry : kind.Extended) others.push_back(entry.Color);
+    for (std::size_t e = 0; e < plugins.size(); ++e)
+      for (const TColor& c : others) EXPECT_GE(Distance(plugins[e], c), 50.0) << kind.Word << e;
   }
 }
 
