@@ -1,7 +1,8 @@
 // Developer tool: renders the main window offscreen to a PNG, optionally after
 // a small exact run, and the detail window after a preset from the map and a
 // short measurement, for the README's pictures.
-//   matchbench-screenshot OUT.png [--run] [--detail DETAIL.png]
+// With --extended, "Erweiterter Katalog" is checked first.
+//   matchbench-screenshot OUT.png [--run] [--detail DETAIL.png] [--extended]
 
 #include <QApplication>
 #include <QPixmap>
@@ -41,11 +42,13 @@ void MeasureDetails(mb::ui::TForm1& form, mb::ui::TDetailForm& detail) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
-  bool run = false;
+  bool run = false, extended = false;
   std::string detail_out;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--run") == 0)
       run = true;
+    else if (std::strcmp(argv[i], "--extended") == 0)
+      extended = true;
     else if (std::strcmp(argv[i], "--detail") == 0 && i + 1 < argc)
       detail_out = argv[++i];
     else
@@ -60,6 +63,7 @@ int main(int argc, char** argv) {
   mb::ui::TDetailForm detail(details);
   form.SetDetailForm(&detail);
   form.show();
+  if (extended) form.ExtendedAction()->setChecked(true);
   if (run) {
     form.Page(0).MaxM->Show(12);
     form.Page(0).MaxSigma->Show(12);

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace mb::ui {
@@ -205,6 +206,75 @@ void TLogMemo::Append(std::string_view text) {
     }
     if (br == std::string_view::npos) break;
     start = br + 2;
+  }
+}
+
+}  // namespace mb::ui
+
+// ---- TLegendRows
+
+namespace mb::ui {
+
+void TLegendRows::Add(QWidget* widget, int group, int line, int dy) {
+  rows_.push_back({widget, group, line, dy});
+}
+
+bool TLegendRows::GroupVisible(int group) const {
+  return std::find(hidden_groups_.begin(), hidden_groups_.end(), group) == hidden_groups_.end();
+}
+
+void TLegendRows::SetGroupVisible(int group, bool visible) {
+  std::erase(hidden_groups_, group);
+  if (!visible) hidden_groups_.push_back(group);
+}
+
+int TLegendRows::Lines() const {
+  std::vector<std::pair<int, int>> lines;
+  for (const TRow& row : rows_)
+    if (GroupVisible(row.Group)) lines.emplace_back(row.Group, row.Line);
+  std::sort(lines.begin(), lines.end());
+  return static_cast<int>(std::unique(lines.begin(), lines.end()) - lines.begin());
+}
+
+void TLegendRows::Arrange(bool scroll) {
+  if (scroll && area_ == nullptr) {
+    // The area fills the box below its title; the rows scroll, the box stays.
+    area_ = new QScrollArea(box_);
+    area_->setFrameShape(QFrame::NoFrame);
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area_->setWidgetResizable(true);
+    area_->viewport()->setAutoFillBackground(false);
+    content_ = new QWidget();
+    content_->setAutoFillBackground(false);
+    area_->setWidget(content_);
+    auto* layout = new QVBoxLayout(box_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(area_);
+  }
+  // Lines in order: each visible (group, line) pair takes the next place.
+  std::vector<std::pair<int, int>> order;
+  for (const TRow& row : rows_)
+    if (GroupVisible(row.Group)) order.emplace_back(row.Group, row.Line);
+  std::sort(order.begin(), order.end());
+  order.erase(std::unique(order.begin(), order.end()), order.end());
+  QWidget* parent = scroll ? content_ : box_;
+  // In the area the first line keeps a few pixels to its top, as in the box.
+  const int top = scroll ? 4 : top_;
+  for (const TRow& row : rows_) {
+    const bool visible = GroupVisible(row.Group);
+    if (row.Widget->parentWidget() != parent) row.Widget->setParent(parent);
+    if (!visible) {
+      row.Widget->hide();
+      continue;
+    }
+    const auto at = std::lower_bound(order.begin(), order.end(), std::pair{row.Group, row.Line});
+    const int index = static_cast<int>(at - order.begin());
+    row.Widget->move(row.Widget->x(), top + spacing_ * index + row.Dy);
+    row.Widget->show();
+  }
+  if (area_ != nullptr) {
+    content_->setMinimumHeight(top + spacing_ * static_cast<int>(order.size()));
+    area_->setVisible(scroll);
   }
 }
 

@@ -7,12 +7,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QWidget>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "platform/canvas.h"
 
@@ -94,6 +96,44 @@ class TLogMemo : public QPlainTextEdit {
   // What stands in for the middle of a shortened line of n characters of
   // which left were left out.
   static QString CutNote(std::size_t left, std::size_t n);
+};
+
+// The rows of a legend (pictures, check boxes, labels), placed straight into
+// their box while they fit. When they do not, they move into a scroll area
+// over the box's inner part; a legend that never needs one keeps no trace of it.
+class TLegendRows {
+ public:
+  // The first line lies at y = top in the box, the others every spacing
+  // pixels below it.
+  TLegendRows(QWidget* box, int top, int spacing) : box_(box), top_(top), spacing_(spacing) {}
+
+  // A widget of line `line` of group `group`, dy pixels below the line's top.
+  // The groups follow each other in their numbers' order, their lines in the
+  // order of the line numbers.
+  void Add(QWidget* widget, int group, int line, int dy);
+  // Whether the lines of group take room; a hidden group's widgets are hidden.
+  void SetGroupVisible(int group, bool visible);
+  // Lines of the visible groups.
+  int Lines() const;
+  // Places the visible lines one under another, in the box when scroll is
+  // false, otherwise in the scroll area (made on first use).
+  void Arrange(bool scroll);
+  QScrollArea* Area() const { return area_; }
+  bool Scrolling() const { return area_ != nullptr && !area_->isHidden(); }
+
+ private:
+  struct TRow {
+    QWidget* Widget;
+    int Group, Line, Dy;
+  };
+  bool GroupVisible(int group) const;
+
+  QWidget* box_;
+  int top_, spacing_;
+  std::vector<TRow> rows_;
+  std::vector<int> hidden_groups_;
+  QScrollArea* area_ = nullptr;
+  QWidget* content_ = nullptr;
 };
 
 }  // namespace mb::ui

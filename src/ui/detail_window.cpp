@@ -82,6 +82,48 @@ TDetailChartData ChartData(const TDetailKindState<Kind>& state, int32_t kind) {
   return data;
 }
 
+// The groups of a legend page's rows, in their order.
+enum TLegendGroup { kCatalogueRows, kExtendedRows };
+
+// The chart's data with the extended entries' lines after the kind's own:
+// records of N + E medians, the extended boxes' flags and the entries' colours
+// and markers. Points the extended series lack count as no value.
+struct TCombinedChart {
+  std::vector<int64_t> Medians;
+  std::unique_ptr<bool[]> Enabled;
+  std::vector<TColor> LineColors;
+  std::vector<uint8_t> Markers;
+
+  void Join(TDetailChartData& data, const TDetailExtraSeries& extras,
+            const std::vector<std::unique_ptr<TExtendedRunEntry>>& entries,
+            const std::vector<QCheckBox*>& boxes) {
+    const std::size_t n = data.Enabled.size(), e = entries.size();
+    const std::size_t points = n == 0 ? 0 : data.Medians.size() / n;
+    Medians.assign(points * (n + e), 0);
+    for (std::size_t v = 0; v < points; ++v) {
+      std::copy_n(data.Medians.begin() + static_cast<std::ptrdiff_t>(v * n), n,
+                  Medians.begin() + static_cast<std::ptrdiff_t>(v * (n + e)));
+      if (v < extras.Medians.size())
+        for (std::size_t i = 0; i < e && i < extras.Medians[v].size(); ++i)
+          Medians[v * (n + e) + n + i] = extras.Medians[v][i];
+    }
+    Enabled = std::make_unique<bool[]>(n + e);
+    std::copy(data.Enabled.begin(), data.Enabled.end(), Enabled.get());
+    LineColors.assign(data.LineColors.begin(),
+                      data.LineColors.begin() + static_cast<std::ptrdiff_t>(n));
+    Markers.assign(data.Markers.begin(), data.Markers.begin() + static_cast<std::ptrdiff_t>(n));
+    for (std::size_t i = 0; i < e; ++i) {
+      Enabled[n + i] = i >= boxes.size() || boxes[i]->isChecked();
+      LineColors.push_back(entries[i]->Entry().LineColor);
+      Markers.push_back(entries[i]->Entry().Marker);
+    }
+    data.Medians = Medians;
+    data.Enabled = {Enabled.get(), n + e};
+    data.LineColors = LineColors;
+    data.Markers = Markers;
+  }
+};
+
 bool* EnabledFlag(TDetailModel& model, int32_t kind, int index) {
   bool* flag = nullptr;
   VisitKind(model, DescribeKind(kind).Kind,
@@ -185,6 +227,7 @@ void TDetailForm::BuildLegend(int32_t kind, const char* caption) {
                   static_cast<uint8_t>(c.blue())};
   }();
   const TCatalogueTables tables = CatalogueOf(kind);
+  legend.Rows = std::make_unique<TLegendRows>(legend.Sheet, 8, 24);
   for (std::size_t i = 0; i < tables.Names.size(); ++i) {
     const int row = 24 * static_cast<int>(i);
     auto* picture = new TImageView(legend.Sheet);
@@ -192,6 +235,8 @@ void TDetailForm::BuildLegend(int32_t kind, const char* caption) {
     picture->SetPicture(LegendPicture(face, tables.LineColors[i], tables.Markers[i]));
     auto* box = new QCheckBox(QString::fromUtf8(tables.Names[i]), legend.Sheet);
     Place(box, 40, 12 + row, 190, 17);
+    legend.Rows->Add(picture, kCatalogueRows, static_cast<int>(i), 0);
+    legend.Rows->Add(box, kCatalogueRows, static_cast<int>(i), 4);
     box->setChecked(true);
     box->setProperty("tag", static_cast<int>(i));
     const int index = static_cast<int>(i);
@@ -201,6 +246,68 @@ void TDetailForm::BuildLegend(int32_t kind, const char* caption) {
     legend.Pictures.push_back(picture);
     legend.Boxes.push_back(box);
   }
+}
+
+void TDetailForm::BuildExtendedLegend(int32_t kind) {
+  TDetailLegend& legend = legends_[static_cast<std::size_t>(kind)];
+  const QColor c = palette().color(QPalette::Button);
+  const TColor face{static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()),
+                    static_cast<uint8_t>(c.blue())};
+  const std::span<const TExtendedEntry> entries = DescribeKind(kind).Extended;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    auto* picture = new TImageView(legend.Sheet);
+    Place(picture, 16, 0, 20, 20);
+    picture->SetPicture(LegendPicture(face, entries[i].LineColor, entries[i].Marker));
+    auto* box = new QCheckBox(QString::fromUtf8(entries[i].Name), legend.Sheet);
+    Place(box, 40, 4, 190, 17);
+    box->setChecked(true);
+    box->setObjectName("ExtendedLegend");
+    connect(box, &QCheckBox::clicked, this, [this, kind] { UpdateImage(kind); });
+    legend.Rows->Add(picture, kExtendedRows, static_cast<int>(i), 0);
+    legend.Rows->Add(box, kExtendedRows, static_cast<int>(i), 4);
+    legend.ExtendedPictures.push_back(picture);
+    legend.ExtendedBoxes.push_back(box);
+  }
+}
+
+void TDetailForm::ArrangeLegend(int32_t kind) {
+  TDetailLegend& legend = legends_[static_cast<std::size_t>(kind)];
+  legend.Rows->SetGroupVisible(kExtendedRows, extended_);
+  // The page lies below the tabs, about 36 pixels less high than the page control.
+  const int page_height = pc_such_modus_->height() - 36;
+  const bool scroll = 8 + 24 * (legend.Rows->Lines() - 1) + 20 > page_height - 4;
+  // A legend that fits and never scrolled stays as it was built.
+  if (!scroll && legend.Rows->Area() == nullptr && legend.ExtendedBoxes.empty()) return;
+  legend.Rows->Arrange(scroll);
+}
+
+void TDetailForm::SetExtendedCatalogue(bool on) {
+  if (on == extended_) return;
+  extended_ = on;
+  for (const TKindDescription& kind : SearchKinds()) {
+    if (on && legends_[static_cast<std::size_t>(kind.Kind)].ExtendedBoxes.empty())
+      BuildExtendedLegend(kind.Kind);
+    ArrangeLegend(kind.Kind);
+  }
+}
+
+TDetailExtraSeries* TDetailForm::PrepareExtraSeries(int32_t kind) {
+  if (!IsSearchKind(kind)) return nullptr;
+  const std::size_t k = static_cast<std::size_t>(kind);
+  TDetailExtraSeries& series = extra_series_[k];
+  series = {};
+  extended_entries_[k] =
+      extended_ ? MakeExtendedEntries(kind) : std::vector<std::unique_ptr<TExtendedRunEntry>>{};
+  for (const auto& entry : extended_entries_[k]) series.Entries.push_back(entry.get());
+  return series.Entries.empty() ? nullptr : &series;
+}
+
+void TDetailForm::DiscardExtraSeries(int32_t kind) {
+  if (!IsSearchKind(kind)) return;
+  // Only the series: a measurement on the stack may still hold the entries.
+  TDetailExtraSeries& series = extra_series_[static_cast<std::size_t>(kind)];
+  series.Lists.clear();
+  series.Medians.clear();
 }
 
 void TDetailForm::ShowValueCaptions(int32_t modus) {
@@ -239,6 +346,11 @@ void TDetailForm::UpdateImage(int32_t kind) {
   TDetailChartData chart_data;
   const int32_t shown = DescribeKind(kind).Kind;
   VisitKind(model_, shown, [&](const auto& state) { chart_data = ChartData(state, shown); });
+  // The extended entries' lines follow the kind's own, once they have series.
+  TCombinedChart combined;
+  const std::size_t k = static_cast<std::size_t>(shown);
+  if (!extra_series_[k].Medians.empty())
+    combined.Join(chart_data, extra_series_[k], extended_entries_[k], legends_[k].ExtendedBoxes);
   const TDetailTrackBars bars{tb_scale_->value(), tb_offset_->value(), tb_resolution_->value()};
   chart_ = DrawDetailChart(image1_->width(), image1_->height(), chart_data, bars);
   image1_->SetPicture(chart_);
@@ -250,7 +362,9 @@ void TDetailForm::BtnMessenClick() {
   measuring_ = true;
   btn_messen_->setEnabled(false);
   TGuiDetailHost host(*this);
-  RunDetailMeasurement(model_, model_.ActiveKind, host);
+  const int32_t kind = model_.ActiveKind;
+  RunDetailMeasurement(model_, kind, host, TPatternSource::Random, nullptr,
+                       PrepareExtraSeries(kind));
   btn_messen_->setEnabled(true);
   measuring_ = false;
 }
@@ -271,6 +385,7 @@ void TDetailForm::BtnUpdateClick() {
   s.Modus = cb_modus_->currentIndex() == 1 ? 1 : 0;
   // Discards the kind's series even when nothing has changed.
   InitDetails(model_, kind, s);
+  DiscardExtraSeries(kind);
   ShowKind(kind);
   UpdateImage(kind);
 }
@@ -296,6 +411,7 @@ void TDetailForm::BtnLoadClick() {
     return;
   }
   if (kind < 0) return;  // a kind number of no kind: the load does nothing more
+  DiscardExtraSeries(kind);
   ShowKind(kind);
   UpdateImage(kind);
 }
@@ -336,6 +452,7 @@ void TDetailForm::LegendClick(int32_t kind, int index, bool checked) {
 
 void TDetailForm::ShowPresetKind() {
   const int32_t kind = model_.ActiveKind;
+  DiscardExtraSeries(kind);  // the preset has replaced the kind's series
   ShowKind(kind);
   UpdateImage(kind);
   show();

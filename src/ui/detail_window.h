@@ -14,8 +14,11 @@
 #include <QSlider>
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <vector>
 
+#include "algorithms/extended_entries.h"
+#include "core/detail_measurement.h"
 #include "core/detail_model.h"
 #include "platform/canvas.h"
 #include "ui/controls.h"
@@ -30,6 +33,11 @@ struct TDetailLegend {
   QWidget* Sheet = nullptr;
   std::vector<TImageView*> Pictures;
   std::vector<QCheckBox*> Boxes;
+  // The rows of the kind's extended catalogue, made when it is first switched
+  // on; their boxes choose which of its lines the chart draws.
+  std::vector<TImageView*> ExtendedPictures;
+  std::vector<QCheckBox*> ExtendedBoxes;
+  std::unique_ptr<TLegendRows> Rows;  // every row of the page, for scrolling
 };
 
 class TDetailForm : public QWidget {
@@ -70,6 +78,19 @@ class TDetailForm : public QWidget {
   // The chart as last drawn; an empty picture before the first redraw.
   const TCanvas& Chart() const { return chart_; }
 
+  // With on, the later measurements also take the extended catalogue of
+  // their kind (after the kind's own entries), which the legends list and
+  // the chart draws in its line colours; the detail file keeps the kind's
+  // own entries only. The series already measured stay until the next
+  // measurement.
+  void SetExtendedCatalogue(bool on);
+  bool ExtendedCatalogue() const { return extended_; }
+  // The extended entries' series of kind's last measurement; empty before
+  // one with the extended catalogue, and once its series are discarded.
+  const TDetailExtraSeries& ExtraSeries(int32_t kind) const {
+    return extra_series_[static_cast<std::size_t>(kind)];
+  }
+
   // The handlers of the window's controls.
   void BtnMessenClick();     // "Messen": measures the shown kind until stopped
   void Button2Click();       // "Abbruch"
@@ -101,6 +122,11 @@ class TDetailForm : public QWidget {
   // and enables the fields of the multi-pattern or approximate kind.
   void ShowKind(int32_t kind);
   void ShowValueCaptions(int32_t modus);
+  void BuildExtendedLegend(int32_t kind);
+  void ArrangeLegend(int32_t kind);
+  // The extended series for a new measurement of kind, or nullptr without.
+  TDetailExtraSeries* PrepareExtraSeries(int32_t kind);
+  void DiscardExtraSeries(int32_t kind);
 
   TDetailModel& model_;
   TImageView* image1_ = nullptr;
@@ -131,6 +157,9 @@ class TDetailForm : public QWidget {
   // A measurement loop is on the stack: from "Messen" until its loop has
   // returned, which may be a little after DetailRunning has been cleared.
   bool measuring_ = false;
+  bool extended_ = false;
+  std::array<std::vector<std::unique_ptr<TExtendedRunEntry>>, 3> extended_entries_;
+  std::array<TDetailExtraSeries, 3> extra_series_;
 };
 
 }  // namespace mb::ui

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 
+#include "algorithms/extended_entries.h"
 #include "algorithms/kind_registry.h"
 #include "core/detail_preset.h"
 #include "core/kind_state.h"
@@ -61,14 +62,18 @@ void SelectedCell(const TModel& model, int32_t kind, int32_t& m, int32_t& sigma)
   });
 }
 
+// The groups of a legend's rows, in their order.
+enum TLegendGroup { kCatalogueRows, kExtendedRows, kPluginRows };
+
 // The colour square of a legend row at height y, outlined in black.
-void LegendSquare(QWidget* legend, int y, TColor c) {
+QFrame* LegendSquare(QWidget* legend, int y, TColor c) {
   auto* square = new QFrame(legend);
   Place(square, 16, y, 20, 20);
   square->setStyleSheet(QString("background-color: rgb(%1,%2,%3); border: 1px solid black;")
                             .arg(c.R)
                             .arg(c.G)
                             .arg(c.B));
+  return square;
 }
 
 }  // namespace
@@ -101,6 +106,11 @@ TForm1::TForm1(TModel& model, QWidget* parent) : QWidget(parent), model_(model) 
   show_ties_->setCheckable(true);
   show_ties_->setChecked(false);
   connect(show_ties_, &QAction::toggled, this, [this](bool checked) { ShowTiesClick(checked); });
+  extended_ = popup_menu1_->addAction("Erweiterter Katalog");
+  extended_->setObjectName("ErweiterterKatalog1");
+  extended_->setCheckable(true);
+  extended_->setChecked(false);
+  connect(extended_, &QAction::toggled, this, [this](bool checked) { ExtendedClick(checked); });
   img_best_algorithms_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(img_best_algorithms_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { popup_menu1_->popup(img_best_algorithms_->mapToGlobal(p)); });
@@ -209,10 +219,13 @@ void TForm1::BuildPage(const TKindDescription& description) {
 
 void TForm1::BuildLegend(TKindPage& p) {
   const TCatalogueTables tables = CatalogueOf(p.Kind);
+  p.Rows = std::make_unique<TLegendRows>(p.Legend, 24, 24);
   for (std::size_t i = 0; i < tables.Names.size(); ++i) {
     const int y = 24 + 24 * static_cast<int>(i);
-    LegendSquare(p.Legend, y, tables.Colors[i]);
+    p.Rows->Add(LegendSquare(p.Legend, y, tables.Colors[i]), kCatalogueRows, static_cast<int>(i),
+                0);
     QCheckBox* box = CheckBox(p.Legend, tables.Names[i], 40, y + 4, 190, 17, true);
+    p.Rows->Add(box, kCatalogueRows, static_cast<int>(i), 4);
     box->setProperty("tag", static_cast<int>(i));
     // The handler is attached after checking, so building the legend fires none.
     const int32_t kind = p.Kind;
@@ -231,19 +244,47 @@ void TForm1::SetPlugins(const std::vector<IExternalEntry*>& plugins) {
     TKindPage& p = pages_[kind];
     const std::size_t e = plugins_[kind].size();
     plugins_[kind].push_back(entry);
-    // Below the catalogue's rows, as many as the legend box holds (four at
-    // least on every page); the map and chart show the others all the same.
+    // Below the catalogue's rows; the legend scrolls when they do not fit.
     const int y = 24 + 24 * static_cast<int>(CatalogueOf(p.Kind).Names.size() + e);
-    if (y + 20 > p.Legend->height() - 4) continue;
-    LegendSquare(p.Legend, y, ExtraEntryColor(e));
+    const int line = static_cast<int>(e);
+    p.Rows->Add(LegendSquare(p.Legend, y, ExtraEntryColor(e)), kPluginRows, line, 0);
     auto* label = new QLabel(QString::fromStdString(entry->Name() + " (Plug-in)"), p.Legend);
     Place(label, 40, y + 2, 190, 17);
     label->setObjectName("PluginLegend");
+    p.Rows->Add(label, kPluginRows, line, 2);
   }
+  for (TKindPage& p : pages_) ArrangeLegend(p);
+}
+
+void TForm1::BuildExtendedLegend(TKindPage& p) {
+  const std::span<const TExtendedEntry> entries = DescribeKind(p.Kind).Extended;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const int line = static_cast<int>(i);
+    p.Rows->Add(LegendSquare(p.Legend, 0, entries[i].Color), kExtendedRows, line, 0);
+    QCheckBox* box = CheckBox(p.Legend, entries[i].Name, 40, 4, 190, 17, true);
+    box->setObjectName("ExtendedLegend");
+    p.Rows->Add(box, kExtendedRows, line, 4);
+    p.ExtendedBoxes.push_back(box);
+  }
+}
+
+void TForm1::ArrangeLegend(TKindPage& p) {
+  p.Rows->SetGroupVisible(kExtendedRows, ShowsExtended());
+  // The last line, 20 pixels high, must end 4 pixels above the box's bottom.
+  const bool scroll = 24 + 24 * (p.Rows->Lines() - 1) + 20 > p.Legend->height() - 4;
+  // A legend that fits and never scrolled stays as it was built.
+  if (!scroll && p.Rows->Area() == nullptr && p.ExtendedBoxes.empty()) return;
+  p.Rows->Arrange(scroll);
 }
 
 std::vector<TColor> TForm1::Colors(int32_t kind) const {
   const std::size_t k = static_cast<std::size_t>(kind);
+  if (k < extended_run_.size() && extended_run_[k]) {
+    std::vector<std::string> names;
+    VisitKind(model_, DescribeKind(kind).Kind,
+              [&](const auto& state) { names = state.Extra.Names(); });
+    return ColorsWithExtras(kind, names);
+  }
   return ColorsWithExtras(kind, k < plugins_.size() ? plugins_[k].size() : 0);
 }
 
@@ -291,7 +332,21 @@ void TForm1::BtnStartClick(int32_t kind) {
   TRunSetup setup;
   setup.Statistics = &statistics;
   setup.Sinks.push_back(&statistics);
-  setup.Extras = plugins_[static_cast<std::size_t>(kind)];
+  // The extended catalogue's checked entries, then the plug-ins.
+  std::vector<std::unique_ptr<TExtendedRunEntry>> extended;
+  if (ShowsExtended()) {
+    const TKindPage& p = Page(kind);
+    std::vector<std::unique_ptr<TExtendedRunEntry>> made = MakeExtendedEntries(kind);
+    for (std::size_t i = 0; i < made.size(); ++i)
+      if (i < p.ExtendedBoxes.size() && p.ExtendedBoxes[i]->isChecked())
+        extended.push_back(std::move(made[i]));
+  }
+  std::vector<IExternalEntry*> extras;
+  for (const auto& entry : extended) extras.push_back(entry.get());
+  const std::vector<IExternalEntry*>& plugins = plugins_[static_cast<std::size_t>(kind)];
+  extras.insert(extras.end(), plugins.begin(), plugins.end());
+  setup.Extras = extras;
+  extended_run_[static_cast<std::size_t>(kind)] = !extended.empty();
   run_statistics_ = &statistics;
   RunKindBenchmark(model_, DescribeKind(kind).Kind, host, setup);
   run_statistics_ = nullptr;
@@ -316,6 +371,7 @@ void TForm1::BtnUpdateOptionsClick(int32_t kind) {
   ShowSettings(p, s);
   InitGlobalArrays(model_, kind);
   Outcomes(kind) = {};
+  extended_run_[static_cast<std::size_t>(kind)] = false;
   RebuildMap();
 }
 
@@ -366,6 +422,7 @@ void TForm1::BtnLoadClick(int32_t kind) {
   ShowSettings(Page(kind), SettingsOf(model_, kind));
   ApplyResultGrid(model_, file);  // clears the selection
   Outcomes(kind) = {};            // a result file keeps means only
+  extended_run_[static_cast<std::size_t>(kind)] = false;
   RebuildMap();
   Page(kind).Memo->Append(RunSummary(model_));
 }
@@ -441,6 +498,23 @@ bool TForm1::ShowsTies() const {
 void TForm1::ShowTiesClick(bool checked) {
   (void)checked;
   RebuildMap();
+}
+
+bool TForm1::ShowsExtended() const {
+  return extended_ != nullptr && extended_->isChecked();
+}
+
+void TForm1::ExtendedClick(bool checked) {
+  for (TKindPage& p : pages_) {
+    if (checked && p.ExtendedBoxes.empty()) BuildExtendedLegend(p);
+    ArrangeLegend(p);
+  }
+  if (detail_form_ != nullptr) detail_form_->SetExtendedCatalogue(checked);
+}
+
+void TForm1::SetDetailForm(TDetailForm* form) {
+  detail_form_ = form;
+  if (detail_form_ != nullptr && ShowsExtended()) detail_form_->SetExtendedCatalogue(true);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

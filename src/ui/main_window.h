@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "core/cell_outcomes.h"
@@ -55,6 +56,10 @@ struct TKindPage {
   QPushButton* Update = nullptr;  // "Übernehmen"
   QGroupBox* Legend = nullptr;
   std::vector<QCheckBox*> LegendBoxes;
+  // The rows of the extended catalogue, made when it is first switched on;
+  // an unchecked one sits out the next runs.
+  std::vector<QCheckBox*> ExtendedBoxes;
+  std::unique_ptr<TLegendRows> Rows;  // every row of the legend, for scrolling
   TLogMemo* Memo = nullptr;
 };
 
@@ -72,6 +77,8 @@ class TForm1 : public QWidget {
   QMenu* PopupMenu1() const { return popup_menu1_; }
   // "Unentschiedene Zellen zeigen" of the map's menu: checkable, off at the start.
   QAction* ShowTiesAction() const { return show_ties_; }
+  // "Erweiterter Katalog" of the map's menu: checkable, off at the start.
+  QAction* ExtendedAction() const { return extended_; }
   // The verdicts of the kind's grid, from the runs made in this window since
   // the grid was last cleared or loaded (a result file has none).
   TOutcomeGrid& Outcomes(int32_t kind) { return outcomes_[static_cast<std::size_t>(kind)]; }
@@ -82,7 +89,9 @@ class TForm1 : public QWidget {
   // colour and is listed below the catalogue in its page's legend. They must
   // outlive the window. Call before the window is shown.
   void SetPlugins(const std::vector<IExternalEntry*>& plugins);
-  // The map colours of kind: the catalogue's, then its plug-ins'.
+  // The map colours of kind: the catalogue's, then those of the extra
+  // entries of its last run (the extended catalogue's in their own colours)
+  // or, before one, its plug-ins'.
   std::vector<TColor> Colors(int32_t kind) const;
 
   // The handlers of the window's controls.
@@ -104,11 +113,15 @@ class TForm1 : public QWidget {
   // "Unentschiedene Zellen zeigen": with it checked the map draws tied cells
   // in the stripes of their tied algorithms, and a saved picture explains them.
   void ShowTiesClick(bool checked);
+  // "Erweiterter Katalog": with it checked the later runs of every kind and
+  // the detail window's measurements also take the kind's extended catalogue,
+  // which the legends list; the map keeps what it shows until the next run.
+  void ExtendedClick(bool checked);
 
   // The detail window that the map's menu presets and that closes with this
   // window; it must outlive this window or be unset. Without one the two
   // menu items do nothing.
-  void SetDetailForm(TDetailForm* form) { detail_form_ = form; }
+  void SetDetailForm(TDetailForm* form);
 
   // Writes the result file of kind to path; failures show the file layer's message.
   void SaveKindData(int32_t kind, const std::string& path);
@@ -129,6 +142,10 @@ class TForm1 : public QWidget {
   void UpdateChart(int32_t m, int32_t sigma);
   void SetRunLock(int32_t kind, bool locked);
   bool ShowsTies() const;
+  bool ShowsExtended() const;
+  void BuildExtendedLegend(TKindPage& page);
+  // Places the legend's rows: in the box while they fit, else in a scroll area.
+  void ArrangeLegend(TKindPage& page);
 
   TModel& model_;
   std::array<TKindPage, 3> pages_;
@@ -141,6 +158,9 @@ class TForm1 : public QWidget {
   QCheckBox* cb_always_update_ = nullptr;
   QMenu* popup_menu1_ = nullptr;
   QAction* show_ties_ = nullptr;
+  QAction* extended_ = nullptr;
+  // Whether the last run of a kind took entries of its extended catalogue.
+  std::array<bool, 3> extended_run_{};
   std::array<TOutcomeGrid, 3> outcomes_;
   std::array<std::vector<IExternalEntry*>, 3> plugins_;
   const TCellStatistics* run_statistics_ = nullptr;  // of the run in progress

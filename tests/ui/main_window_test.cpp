@@ -435,8 +435,9 @@ TEST_F(MainWindow, TiedCellsEntryStripesTiedCellsOnlyWhileChecked) {
   EXPECT_EQ(entry, form_->ShowTiesAction());
   QStringList captions;
   for (const QAction* a : form_->PopupMenu1()->actions()) captions << a->text();
-  EXPECT_EQ(captions, (QStringList{"Bild speichern", "Details zu dieser Zeile",
-                                   "Details zu dieser Spalte", "Unentschiedene Zellen zeigen"}));
+  EXPECT_EQ(captions,
+            (QStringList{"Bild speichern", "Details zu dieser Zeile", "Details zu dieser Spalte",
+                         "Unentschiedene Zellen zeigen", "Erweiterter Katalog"}));
   EXPECT_TRUE(entry->isCheckable());
   EXPECT_FALSE(entry->isChecked());
 
