@@ -56,18 +56,25 @@ TCanvas DrawComparisonChart(std::span<const int64_t> times, std::span<const TCol
   chart.TextOut(0, 19, "Musterl\u00e4nge: " + std::to_string(m));
   chart.SetPenColor(kBlack);
   chart.SetTextBackground(TTextBackground::Transparent);
-  // A bar every 17 pixels; more bars than the chart holds so (a run with
-  // plug-ins) share its height.
-  const int32_t rows = static_cast<int32_t>(times.size()) + 2;
-  const int32_t step =
-      std::max<int32_t>(3, std::min<int32_t>(17, (kChartHeight - 2) / std::max<int32_t>(rows, 1)));
-  for (std::size_t i = 0; i < times.size(); ++i) {
-    const int32_t y = step * (static_cast<int32_t>(i) + 2);
-    const int32_t length = ChartBarLength(times[i], scale);
-    chart.SetBrushColor(i < colors.size() ? colors[i] : kWhite);
-    chart.Rectangle(0, y, length, y + step - 2);
-    chart.TextOut(std::min(length, chart.Width() - kChartTextRoom), y + 1,
-                  ChartTimeText(times[i], locale));
+  // A bar every 17 pixels below the two heading lines: 14 bars, a
+  // catalogue's, fill the chart's height. More (plug-ins, the extended
+  // catalogue) go on in further columns side by side, each bar shortened by
+  // the number of columns so that the longest still fits its column with
+  // its time.
+  constexpr int32_t kStep = 17;
+  const int32_t per_column = (kChartHeight - 2) / kStep - 2;
+  const auto count = static_cast<int32_t>(times.size());
+  const int32_t columns = std::max<int32_t>(1, (count + per_column - 1) / per_column);
+  const int32_t column_width = chart.Width() / columns;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t x = column_width * (i / per_column);
+    const int32_t y = kStep * (i % per_column + 2);
+    const auto index = static_cast<std::size_t>(i);
+    const int32_t length = ChartBarLength(times[index], scale * columns);
+    chart.SetBrushColor(index < colors.size() ? colors[index] : kWhite);
+    chart.Rectangle(x, y, x + length, y + kStep - 2);
+    chart.TextOut(x + std::min(length, column_width - kChartTextRoom), y + 1,
+                  ChartTimeText(times[index], locale));
   }
   return chart;
 }

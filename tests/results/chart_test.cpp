@@ -120,6 +120,30 @@ TEST_F(ComparisonChartPicture, KindsShowOneBarPerAlgorithmOfTheirGrid) {
     EXPECT_TRUE(TextAt(none, 0, 17 * (i + 2) + 1, "- nicht ausgef\u00fchrt -", TFontFace::Sans, 8));
 }
 
+// More bars than a catalogue's 14 (plug-ins, the extended catalogue) go on
+// in further columns, 14 to a column, each bar shortened by the number of
+// columns: every bar keeps its 17 pixels and its time stays readable.
+TEST_F(ComparisonChartPicture, BarsBeyondFourteenGoOnInFurtherColumns) {
+  std::vector<int64_t> times(30, 0);
+  std::vector<TColor> colors;
+  for (int i = 0; i < 30; ++i) {
+    times[static_cast<std::size_t>(i)] = 400000 + 500000 * i;  // 0.4 .. 14.9 ms
+    colors.push_back({static_cast<uint8_t>(10 + i), 20, 30});
+  }
+  const TCanvas chart = DrawComparisonChart(times, colors, 20.0, 2, 2, kGerman);
+  constexpr int32_t kColumn = 1017 / 3;
+  for (int32_t i = 0; i < 30; ++i) {
+    const int32_t x = kColumn * (i / 14), y = 17 * (i % 14 + 2);
+    const int32_t length = ChartBarLength(times[static_cast<std::size_t>(i)], 20.0 * 3);
+    SCOPED_TRACE(i);
+    EXPECT_EQ(chart.Pixel(x + length / 2, y + 7), colors[static_cast<std::size_t>(i)]);
+    EXPECT_LE(length, kColumn - kChartTextRoom);
+    EXPECT_TRUE(TextAt(chart, x + length, y + 1,
+                       ChartTimeText(times[static_cast<std::size_t>(i)], kGerman), TFontFace::Sans,
+                       8));
+  }
+}
+
 class ComparisonChartFile : public test::TempDirTest {};
 
 TEST_F(ComparisonChartFile, SavedChartIsTheDrawnOne) {

@@ -225,15 +225,20 @@ TEST_F(ExtendedCatalogue, RunsMeasureTheCheckedEntriesAndTheFileKeepsTheCatalogu
   form_->TBScala()->setValue(5);
   form_->ImgBestAlgorithmsMouse(s + s / 2, s + s / 2, true);
   const QImage chart = form_->Image1()->Picture();
-  const int step = std::min(17, (kChartHeight - 2) / static_cast<int>(colors.size() + 2));
+  // Fourteen bars a column, 17 pixels apart; more bars go on in further
+  // columns, each bar shortened by the number of columns.
+  const int columns = static_cast<int>((colors.size() + 13) / 14);
+  const int column_width = kChartWidth / columns;
   const std::span<const int64_t> times = model_.Simple.Extra.Times(2, 2);
   int bars = 0;
   for (std::size_t e = 0; e < measured.size(); ++e) {
-    const int y = step * (static_cast<int>(n + e) + 2) + step / 2 - 1;
+    const int i = static_cast<int>(n + e);
+    const int x = column_width * (i / 14) + 1;
+    const int y = 17 * (i % 14 + 2) + 7;
     if (times[e] == 0) {
-      EXPECT_NE(PixelOf(chart, 1, y), colors[n + e]) << measured[e];
-    } else if (ChartBarLength(times[e], form_->ChartScaleValue()) > 3) {
-      EXPECT_EQ(PixelOf(chart, 1, y), colors[n + e]) << measured[e];
+      EXPECT_NE(PixelOf(chart, x, y), colors[n + e]) << measured[e];
+    } else if (ChartBarLength(times[e], form_->ChartScaleValue() * columns) > 3) {
+      EXPECT_EQ(PixelOf(chart, x, y), colors[n + e]) << measured[e];
       ++bars;
     }
   }
