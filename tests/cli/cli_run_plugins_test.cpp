@@ -96,7 +96,17 @@ TEST_F(CliRunPlugins, BaselinesAndTheExampleStandBesideTheCatalogue) {
   const QImage plugins_map(QString::fromStdString(Path("p.png")));
   const QImage catalogue_map(QString::fromStdString(Path("c.png")));
   ASSERT_FALSE(plugins_map.isNull());
+  // The legend stands right of the map: its last drawn row lies lower with
+  // the plug-ins' rows below the catalogue's.
+  const auto lowest_legend_row = [](const QImage& image) {
+    const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+    for (int y = image.height() - 1; y >= 0; --y)
+      for (int x = image.width() - 200; x < image.width(); ++x)
+        if (image.pixel(x, y) != background) return y;
+    return -1;
+  };
   EXPECT_GE(plugins_map.height(), catalogue_map.height());
+  EXPECT_GT(lowest_legend_row(plugins_map), lowest_legend_row(catalogue_map) + 20);
   // show draws the same picture from the JSON, the legend included unasked:
   // without it the plug-ins' colours could not be told apart.
   ASSERT_EQ(Run({"show", Path("p.json"), "--map", Path("s.png")}).status, 0);
