@@ -520,6 +520,24 @@ TEST_F(MainWindow, TiedCellsAreStripedAsTheRunPaintsThem) {
       PaintTiedCells(map, model_, kSimpleKind, SimpleAlgorithmColors, form_->Outcomes(kSimpleKind)),
       0);
   EXPECT_EQ(form_->ImgBestAlgorithms()->Picture(), map.Image());
+  // And, not drawn by the same code: a tied cell's first stripe is its best
+  // algorithm's colour, the second its first tied algorithm's.
+  const TMapGeometry g = InitMainImage(map, model_, kSimpleKind);
+  const int32_t w = TiedStripeWidth(g);
+  int checked = 0;
+  for (int32_t sigma = 2; sigma <= 3; ++sigma)
+    for (int32_t m = 1; m <= 3; ++m) {
+      const TCellOutcome* o = form_->Outcomes(kSimpleKind).Get(m, sigma);
+      ASSERT_NE(o, nullptr);
+      if (o->Verdict != TVerdict::Tie || o->TiedWith.empty()) continue;
+      const TRect r = MapCellRect(g, m, sigma);
+      EXPECT_EQ(MapPixel(r.Left + 1, r.Top + 1),
+                SimpleAlgorithmColors[static_cast<std::size_t>(o->Best)]);
+      EXPECT_EQ(MapPixel(r.Left + 1 + w, r.Top + 1),
+                SimpleAlgorithmColors[static_cast<std::size_t>(o->TiedWith[0])]);
+      ++checked;
+    }
+  EXPECT_GT(checked, 0);
 }
 
 // A grid cleared by "Übernehmen" or replaced by a file has no verdicts.
@@ -565,6 +583,12 @@ TEST_F(MainWindow, AnyButtonSelectsTheMapCellAndDrawsItsChart) {
               UpdateDetailImage(model_, kSimpleKind, SimpleAlgorithmColors,
                                 form_->ChartScaleValue(), c.m, c.sigma)
                   .Image());
+    // Not drawn by the same code: the cell's one timed algorithm has its bar,
+    // in its colour, in its row (17 pixels a row below two heading lines).
+    const int algorithm = c.sigma == 18 ? 2 : 4;
+    const QRgb bar = form_->Image1()->Picture().pixel(2, 17 * (algorithm + 2) + 7);
+    const TColor expected = SimpleAlgorithmColors[static_cast<std::size_t>(algorithm)];
+    EXPECT_EQ(bar, qRgb(expected.R, expected.G, expected.B));
   }
 }
 
