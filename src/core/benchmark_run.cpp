@@ -96,10 +96,4 @@ std::string CounterCostLine(double readNs, int64_t shortestNs) {
   return buffer;
 }
 
-void TouchPages(std::string_view s) {
-  volatile char sink = 0;
-  for (std::size_t i = 0; i < s.size(); i += 4096) sink = s[i];
-  (void)sink;
-}
-
 }  // namespace mb

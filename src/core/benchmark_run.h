@@ -131,9 +131,6 @@ std::string CounterCostLine(double readNs, int64_t shortestNs);
 // of another kind; "" when they can.
 std::string ExtraEntriesProblem(std::span<IExternalEntry* const> extras, TSearchKind kind);
 
-// Reads every 4 KiB page of s, so that a text made earlier is resident before timing.
-void TouchPages(std::string_view s);
-
 namespace run_detail {
 
 // Mean of `rows` samples summing to sum, as the grid keeps it: 0 when the sum
@@ -182,7 +179,8 @@ class TBenchmarkRun {
         width_(entries_.Size()),
         enabled_flags_(state),
         hits_(host),
-        source_(s_, o_.Patterns, setup.Texts) {}
+        source_(s_, o_.Patterns, setup.Texts),
+        placement_(setup.PlacementBase) {}
   TBenchmarkRun(const TBenchmarkRun&) = delete;
   TBenchmarkRun& operator=(const TBenchmarkRun&) = delete;
 
@@ -206,7 +204,6 @@ class TBenchmarkRun {
   // Parts of the passes.
   bool Replay(const TRecordedCell& recorded, int32_t m, int32_t sigma);
   void MeasureCell(int32_t m, int32_t sigma);
-  void Place(int32_t m, int32_t sigma, int64_t iteration);
   void WarmUp();
   int64_t MeasureIteration(int32_t m, int32_t sigma, std::size_t iteration, int64_t* row);
   void TimeEntry(std::size_t i, int32_t m, int32_t sigma, int64_t* row);
@@ -245,7 +242,7 @@ class TBenchmarkRun {
   int64_t shortest_ = 0;  // the shortest call so far, for the counter cost warning
   TRunCase c_;
   run_detail::TCaseSource<Kind> source_;
-  TPlacedBytes placed_text_, placed_pattern_;
+  TRunPlacement placement_;
   std::optional<TRepetitionPolicy> repetition_;
 };
 
@@ -391,22 +388,11 @@ void TBenchmarkRun<Kind, Execute>::MeasureCell(int32_t m, int32_t sigma) {
   source_.StartCell(c_, sigma);
   for (int32_t it = 0; it < s_.Iterations; ++it) {
     source_.Iteration(c_, m, sigma);
-    Place(m, sigma, it);
+    placement_.Place(c_, m, sigma, it);
     if (it == 0) WarmUp();
     const std::size_t row = static_cast<std::size_t>(it);
     hit_counts_[row] = MeasureIteration(m, sigma, row, times_.data() + row * width_);
   }
-}
-
-// Copies the iteration's text and pattern to their offsets (placement.h);
-// the searches read the copies.
-template <class Kind, class Execute>
-void TBenchmarkRun<Kind, Execute>::Place(int32_t m, int32_t sigma, int64_t iteration) {
-  iteration += setup_.PlacementBase;
-  c_.PlacedText = placed_text_.Place(c_.Text, TextOffset(m, sigma, iteration));
-  c_.PlacedPattern = {};
-  if (!c_.Pattern.empty())
-    c_.PlacedPattern = placed_pattern_.Place(c_.Pattern, PatternOffset(m, sigma, iteration));
 }
 
 template <class Kind, class Execute>
@@ -422,7 +408,6 @@ void TBenchmarkRun<Kind, Execute>::WarmUp() {
 template <class Kind, class Execute>
 int64_t TBenchmarkRun<Kind, Execute>::MeasureIteration(int32_t m, int32_t sigma,
                                                        std::size_t iteration, int64_t* row) {
-  TouchPages(c_.SearchText());
   hits_.StartIteration();
   const std::span<const bool> enabled = Enabled();
   std::array<std::size_t, N + kMaxExtraEntries> order;
@@ -539,7 +524,7 @@ template <class Kind, class Execute>
 bool TBenchmarkRun<Kind, Execute>::Repeat(TRepetitionPolicy::TCell& cell) {
   const int32_t m = cell.M, sigma = cell.Sigma;
   source_.ExtraIteration(c_, m, sigma, cell.TextState);
-  Place(m, sigma, cell.Rows);
+  placement_.Place(c_, m, sigma, cell.Rows);
   const int64_t hits = MeasureIteration(m, sigma, static_cast<std::size_t>(cell.Rows), row_.data());
   for (std::size_t i = 0; i < width_; ++i) cell.Sums[i] += row_[i];
   const int best = StoreMeans(m, sigma, cell.Sums.data(), cell.Rows + 1);

@@ -61,4 +61,12 @@ std::string_view TPlacedBytes::Place(std::string_view bytes, uint32_t offset) {
   return std::string_view(at, bytes.size());
 }
 
+void TRunPlacement::Place(TRunCase& c, int32_t m, int32_t sigma, int64_t iteration) {
+  iteration += base_;
+  c.PlacedText = text_.Place(c.Text, TextOffset(m, sigma, iteration));
+  c.PlacedPattern = {};
+  if (!c.Pattern.empty())
+    c.PlacedPattern = pattern_.Place(c.Pattern, PatternOffset(m, sigma, iteration));
+}
+
 }  // namespace mb

@@ -30,6 +30,8 @@
 #include <memory>
 #include <string_view>
 
+#include "core/run_case.h"
+
 namespace mb {
 
 inline constexpr uint32_t kPlacementPage = 4096;
@@ -55,6 +57,23 @@ class TPlacedBytes {
   };
   std::unique_ptr<char, TFree> buffer_;
   std::size_t capacity_ = 0;
+};
+
+// A run's placement: copies each iteration's text and single pattern to
+// their offsets; the searches read the copies (TRunCase::SearchText and
+// SearchPattern). Copying writes every page of the text, so it is resident
+// before the timed calls. Pattern sets stay where they are: every entry
+// copies them into tables of its own.
+class TRunPlacement {
+ public:
+  // base is added to every iteration's index (fork f of a run measures as
+  // iterations f * I on).
+  explicit TRunPlacement(int64_t base = 0) : base_(base) {}
+  void Place(TRunCase& c, int32_t m, int32_t sigma, int64_t iteration);
+
+ private:
+  int64_t base_;
+  TPlacedBytes text_, pattern_;
 };
 
 }  // namespace mb

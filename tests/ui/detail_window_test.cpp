@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "algorithms/kind_registry.h"
+#include "image_pixel.h"
 #include "results/atomic_file.h"
 #include "results/detail_chart.h"
 #include "results/detail_file.h"
@@ -23,11 +24,7 @@
 namespace mb::ui {
 namespace {
 
-TColor PixelOf(const QImage& image, int x, int y) {
-  const QRgb c = image.pixel(x, y);
-  return {static_cast<uint8_t>(qRed(c)), static_cast<uint8_t>(qGreen(c)),
-          static_cast<uint8_t>(qBlue(c))};
-}
+using test::PixelOf;
 
 // The QApplication is the one the test program's environment creates.
 class DetailWindow : public test::TempDirTest {

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "algorithms/kind_registry.h"
+#include "image_pixel.h"
 #include "results/atomic_file.h"
 #include "results/comparison_chart.h"
 #include "results/result_file.h"
@@ -24,11 +25,7 @@
 namespace mb::ui {
 namespace {
 
-TColor PixelOf(const QImage& image, int x, int y) {
-  const QRgb c = image.pixel(x, y);
-  return {static_cast<uint8_t>(qRed(c)), static_cast<uint8_t>(qGreen(c)),
-          static_cast<uint8_t>(qBlue(c))};
-}
+using test::PixelOf;
 
 int CountPixels(const QImage& image, TColor color) {
   int count = 0;

@@ -13,6 +13,7 @@
 #include "algorithms/exact_catalogue.h"
 #include "core/kind_state.h"
 #include "core/scripted_host.h"
+#include "image_pixel.h"
 #include "platform/program_folder.h"
 #include "results/atomic_file.h"
 #include "results/comparison_chart.h"
@@ -68,9 +69,7 @@ class MainWindow : public test::TempDirTest {
   }
 
   TColor MapPixel(int x, int y) const {
-    const QRgb c = form_->ImgBestAlgorithms()->Picture().pixel(x, y);
-    return {static_cast<uint8_t>(qRed(c)), static_cast<uint8_t>(qGreen(c)),
-            static_cast<uint8_t>(qBlue(c))};
+    return test::PixelOf(form_->ImgBestAlgorithms()->Picture(), x, y);
   }
 
   TModel model_;
