@@ -1,5 +1,5 @@
-// The four approximate entries against the full edit-distance oracle on a
-// text, a pattern and an error bound decoded from the fuzzer's bytes. The
+// The approximate entries, the catalogue's four and the extended ones, against the full
+// edit-distance oracle on a text, a pattern and an error bound decoded from the fuzzer's bytes. The
 // number of allowed errors k is worked out here from the bound kinds'
 // definition, not taken from the catalogue, so that a wrong k in the
 // catalogue shows as a disagreement instead of moving the oracle along.
@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "algorithms/approx_catalogue.h"
+#include "algorithms/kind_registry.h"
 #include "fuzz_input.h"
 #include "oracle.h"
 
@@ -72,6 +73,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                    "expected=%zu\n",
                    entry, text.size(), pattern.size(), bound, int{kind}, k, ran, hits.size(),
                    expected.size());
+      std::abort();
+    }
+  }
+  // Extended entries: the same hits, the first one's position as result.
+  for (const mb::TExtendedEntry& entry : mb::DescribeKind(mb::kApproxKind).Extended) {
+    mb::TApproxHitList hits;
+    const int32_t first = entry.Approx(text, pattern, bound, &hits, kind);
+    const bool runs = k >= 0 && mb::TakesLength(entry, pattern.size());
+    const int32_t want = !runs ? -1 : expected.empty() ? 0 : expected.front().Position;
+    if (first != want || (runs ? hits != expected : !hits.empty())) {
+      std::fprintf(stderr, "%s disagrees: n=%zu m=%zu bound=%d kind=%d k=%d result=%d hits=%zu\n",
+                   entry.Name, text.size(), pattern.size(), bound, int{kind}, k, first,
+                   hits.size());
       std::abort();
     }
   }

@@ -1,4 +1,4 @@
-// Every multi-pattern catalogue entry against the naive oracle on a text and
+// Every multi-pattern entry, specified and extended, against the naive oracle on a text and
 // a pattern set decoded from the fuzzer's bytes; hit lists compared sorted,
 // as the run compares them.
 
@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "algorithms/kind_registry.h"
 #include "algorithms/multi_catalogue.h"
 #include "fuzz_input.h"
 #include "oracle.h"
@@ -48,6 +49,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (ran != runs || (ran ? hits != expected : !hits.empty())) {
       std::fprintf(stderr, "entry %d disagrees: n=%zu patterns=%zu ran=%d hits=%zu expected=%zu\n",
                    entry, text.size(), patterns.size(), ran, hits.size(), expected.size());
+      std::abort();
+    }
+  }
+  // An extended entry takes every set whose lengths it takes, and a refusal
+  // appends nothing.
+  for (const mb::TExtendedEntry& entry : mb::DescribeKind(mb::kMultiKind).Extended) {
+    bool takes = true;
+    for (const std::string& p : patterns) takes = takes && mb::TakesLength(entry, p.size());
+    mb::TMultiHitList hits;
+    const bool ran = mb::RunMultiRoutine(entry.Multi, text, patterns, &hits, nullptr);
+    Sort(hits);
+    if (ran != takes || (ran ? hits != expected : !hits.empty())) {
+      std::fprintf(stderr, "%s disagrees: n=%zu patterns=%zu ran=%d hits=%zu expected=%zu\n",
+                   entry.Name, text.size(), patterns.size(), ran, hits.size(), expected.size());
       std::abort();
     }
   }

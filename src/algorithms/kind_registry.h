@@ -51,6 +51,13 @@ struct TExtendedEntry {
   bool (*Supported)() = nullptr;
 };
 
+// Whether entry runs on this processor and takes patterns of length m (for a
+// pattern set: every pattern's length must be taken).
+inline bool TakesLength(const TExtendedEntry& entry, std::size_t m) {
+  return (entry.Supported == nullptr || entry.Supported()) &&
+         m >= static_cast<std::size_t>(entry.MinM) && m <= static_cast<std::size_t>(entry.MaxM);
+}
+
 struct TKindDescription {
   TSearchKind Kind;
   const char* Word;          // "exact": command line, result files

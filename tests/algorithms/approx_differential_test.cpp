@@ -1,7 +1,7 @@
-// The four approximate entries against an independent oracle (the full
-// edit-distance column, without cut-off) on random texts over alphabets of 2,
-// 4, 20 and 256 characters, every bound kind, the refusals, and worked
-// examples that pin the hits exactly.
+// The approximate entries, the catalogue's four and the extended ones, against
+// an independent oracle (the full edit-distance column, without cut-off) on
+// random texts over alphabets of 2, 4, 20 and 256 characters, every bound
+// kind, the refusals, and worked examples that pin the hits exactly.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@
 #include "algorithms/approx_dp.h"
 #include "algorithms/approx_filter.h"
 #include "algorithms/approx_nfa.h"
+#include "algorithms/kind_registry.h"
+#include "guarded_text.h"
 #include "oracle.h"
 
 namespace mb {
@@ -28,10 +30,10 @@ bool IsNFAEntry(int entry) {
   return entry == 1 || entry == 3;
 }
 
-// Runs all four entries with (errorValue, kind), which must give k errors
-// (k = -1: the case is refused by all four), and checks the hit lists against
+// Runs every entry with (errorValue, kind), which must give k errors
+// (k = -1: the case is refused by all), and checks the hit lists against
 // expected, the results and the refusals.
-void CheckEntries(const std::string& text, const std::string& pattern, int32_t errorValue,
+void CheckEntries(std::string_view text, const std::string& pattern, int32_t errorValue,
                   uint8_t kind, int32_t k, const TApproxHitList& expected) {
   for (int entry = 0; entry < kApproxAlgorithmCount; ++entry) {
     SCOPED_TRACE(testing::Message() << "entry " << entry << " n=" << text.size()
@@ -50,6 +52,21 @@ void CheckEntries(const std::string& text, const std::string& pattern, int32_t e
     int32_t result = -1;
     if (!refused) result = entry >= 2 || expected.empty() ? 0 : expected.front().Position;
     ASSERT_EQ(kRoutines[entry](text, pattern, errorValue, nullptr, kind), result);
+  }
+  // Extended entries return the first hit's end position, 0 for none.
+  for (const TExtendedEntry& e : DescribeKind(kApproxKind).Extended) {
+    SCOPED_TRACE(testing::Message()
+                 << e.Name << " n=" << text.size() << " m=" << pattern.size() << " k=" << k);
+    const bool refused = k < 0 || !TakesLength(e, pattern.size());
+    TApproxHitList hits = {{-7, -7}};
+    const int32_t first = e.Approx(text, pattern, errorValue, &hits, kind);
+    TApproxHitList want = {{-7, -7}};
+    if (!refused) want.insert(want.end(), expected.begin(), expected.end());
+    ASSERT_TRUE(hits == want) << "got  " << ApproxHitsText(&hits) << "\nwant "
+                              << ApproxHitsText(&want);
+    const int32_t result = refused ? -1 : expected.empty() ? 0 : expected.front().Position;
+    ASSERT_EQ(first, result);
+    ASSERT_EQ(e.Approx(text, pattern, errorValue, nullptr, kind), result);
   }
 }
 
@@ -123,6 +140,34 @@ TEST(ApproxEntries, PeriodicTexts) {
         if (k >= static_cast<int32_t>(m)) continue;
         CheckAgainstOracle(text, pattern, k);
         CheckAgainstOracle(text, text.substr(3, m), k);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
+// Hits at the text's first and last characters, texts shorter than m - k,
+// and texts that end just before an unreadable page: every k of short
+// patterns, and patterns around the 64-bit word's width.
+TEST(ApproxEntries, TextEdgesAndShortTexts) {
+  TRandom random(8086u);
+  for (int32_t sigma : {2, 4, 20, test::kAllBytes}) {
+    for (const int32_t m : {1, 2, 3, 5, 9, 31, 32, 33, 63, 64, 65, 127, 128, 129}) {
+      const std::string pattern = RandomText(random, m, sigma);
+      std::vector<int32_t> ks = {0, m - 1, m / 2, m / 4};
+      for (int32_t k : ks) {
+        for (const int32_t n : {0, 1, std::max(0, m - k - 1), m - k, m, m + 1}) {
+          const std::string text = RandomText(random, n, sigma);
+          const test::TGuardedText guarded(text);
+          CheckEntries(guarded.View(), pattern, k, kErrorsAbsolute, k,
+                       ApproxOracleHits(text, pattern, k));
+          if (HasFatalFailure()) return;
+        }
+        // The pattern itself at the very start and the very end.
+        const std::string text = pattern + RandomText(random, 2 * m + 7, sigma) + pattern;
+        const test::TGuardedText guarded(text);
+        CheckEntries(guarded.View(), pattern, k, kErrorsAbsolute, k,
+                     ApproxOracleHits(text, pattern, k));
         if (HasFatalFailure()) return;
       }
     }

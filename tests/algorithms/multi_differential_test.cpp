@@ -1,4 +1,5 @@
-// Every multi-pattern catalogue entry against a naive oracle: the hit lists,
+// Every multi-pattern entry, specified and extended, against a naive oracle:
+// the hit lists,
 // sorted by position and pattern number as the run sorts them, must be equal.
 // Random pattern sets over every alphabet size (the full byte range, codes 0
 // and 1 included) with repeated patterns, patterns of different lengths,
@@ -10,16 +11,40 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <span>
 #include <string>
 #include <tuple>
 
+#include "algorithms/kind_registry.h"
 #include "algorithms/multi_catalogue.h"
+#include "guarded_text.h"
 #include "oracle.h"
 
 namespace mb {
 namespace {
 
 constexpr int kShiftAnd = 4;
+
+// Entries 0..8 are the specified catalogue's, the rest the extended one's.
+std::span<const TExtendedEntry> Extended() {
+  return DescribeKind(kMultiKind).Extended;
+}
+int EntryCount() {
+  return kMultiAlgorithmCount + static_cast<int>(Extended().size());
+}
+const TExtendedEntry* ExtendedEntry(int entry) {
+  if (entry < kMultiAlgorithmCount) return nullptr;
+  return &Extended()[static_cast<std::size_t>(entry - kMultiAlgorithmCount)];
+}
+
+std::string EntryName(int entry) {
+  if (entry < kMultiAlgorithmCount) return "Entry" + std::to_string(entry);
+  std::string name;
+  for (const char c : std::string(ExtendedEntry(entry)->Name))
+    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+  return name;
+}
 
 bool ByPositionThenPattern(const TTreffer& a, const TTreffer& b) {
   return std::tie(a.Position, a.PatternIndex) < std::tie(b.Position, b.PatternIndex);
@@ -60,22 +85,36 @@ std::string Describe(const std::string& text, const TPatternList& patterns) {
 
 class MultiEntry : public ::testing::TestWithParam<int> {
  protected:
+  // Whether the entry takes the set: Multiple Shift-And holds 32 characters
+  // in all; an extended entry refuses lengths outside its range and every
+  // set on a processor without its instructions.
+  bool Takes(const TPatternList& patterns) const {
+    const TExtendedEntry* e = ExtendedEntry(GetParam());
+    if (e == nullptr) return GetParam() != kShiftAnd || TotalLength(patterns) <= 32;
+    return std::all_of(patterns.begin(), patterns.end(),
+                       [e](const std::string& p) { return TakesLength(*e, p.size()); });
+  }
+
+  bool Run(std::string_view text, const TPatternList& patterns, TMultiHitList* hits) const {
+    const TExtendedEntry* e = ExtendedEntry(GetParam());
+    if (e == nullptr)
+      return ExecuteMultiAlgorithm(text, patterns, static_cast<uint8_t>(GetParam()), hits);
+    return RunMultiRoutine(e->Multi, text, patterns, hits, nullptr);
+  }
+
   // Runs the entry with and without a list and checks the contract: the
-  // oracle's hits behind what the list held before, or (Multiple Shift-And
-  // above 32 characters in all) a refusal that appends nothing.
-  void Check(const std::string& text, const TPatternList& patterns) {
-    const int entry = GetParam();
-    const auto index = static_cast<uint8_t>(entry);
-    const bool refuses = entry == kShiftAnd && TotalLength(patterns) > 32;
+  // oracle's hits behind what the list held before, or a refusal that
+  // appends nothing.
+  void Check(std::string_view text, const TPatternList& patterns) {
     TMultiHitList hits = {{-7, -7}};  // entries only append
-    const bool ran = ExecuteMultiAlgorithm(text, patterns, index, &hits);
-    ASSERT_EQ(ran, !refuses) << Describe(text, patterns);
+    const bool ran = Run(text, patterns, &hits);
+    ASSERT_EQ(ran, Takes(patterns)) << Describe(std::string(text), patterns);
     ASSERT_EQ(hits.front(), (TTreffer{-7, -7}));
     hits.erase(hits.begin());
     std::sort(hits.begin(), hits.end(), ByPositionThenPattern);
-    const TMultiHitList expected = ran ? OracleHits(text, patterns) : TMultiHitList{};
-    ASSERT_EQ(hits, expected) << Describe(text, patterns);
-    ASSERT_EQ(ExecuteMultiAlgorithm(text, patterns, index, nullptr), ran);
+    const TMultiHitList expected = ran ? OracleHits(std::string(text), patterns) : TMultiHitList{};
+    ASSERT_EQ(hits, expected) << Describe(std::string(text), patterns);
+    ASSERT_EQ(Run(text, patterns, nullptr), ran);
   }
 };
 
@@ -207,9 +246,46 @@ TEST_P(MultiEntry, ExhaustivePairsOverTwoLetters) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Multi, MultiEntry, ::testing::Range(0, kMultiAlgorithmCount),
+// Large sets of mixed lengths (1 to 40, a few long ones), with repeats and
+// patterns that are prefixes and suffixes of others, over the byte range
+// too: the set sizes where the filters' tables fill up.
+TEST_P(MultiEntry, LargeSetsOfMixedLengths) {
+  TRandom random(5150u + static_cast<uint32_t>(GetParam()));
+  for (const int32_t sigma : {2, 4, 20, test::kAllBytes}) {
+    for (const int32_t count : {1, 10, 100, 1000}) {
+      const std::string text = test::RandomText(random, 4000, sigma);
+      TPatternList patterns = RandomSet(random, text, sigma, count, 40, false);
+      for (int32_t p = 0; p + 2 < count; p += 7) {
+        const std::string& base = patterns[static_cast<std::size_t>(p)];
+        patterns[static_cast<std::size_t>(p) + 1] = base.substr(0, (base.size() + 1) / 2);
+        patterns[static_cast<std::size_t>(p) + 2] = base.substr(base.size() / 2);
+      }
+      if (count >= 100) patterns[3] = text.substr(text.size() - 120);
+      Check(text, patterns);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// Texts that end just before an unreadable page, with occurrences ending at
+// the last character: no read past the text's end.
+TEST_P(MultiEntry, NoReadPastTheTextsEnd) {
+  TRandom random(6060u + static_cast<uint32_t>(GetParam()));
+  for (const int32_t sigma : {2, 20, test::kAllBytes})
+    for (int32_t n = 0; n <= 140; n += n < 40 ? 1 : 17) {
+      const std::string text = test::RandomText(random, n, sigma);
+      TPatternList patterns = RandomSet(random, text, sigma, 6, 12, false);
+      for (const std::size_t m : {1u, 3u, 8u, 17u})
+        if (text.size() >= m) patterns.push_back(text.substr(text.size() - m));
+      const test::TGuardedText guarded(text);
+      Check(guarded.View(), patterns);
+      if (HasFatalFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Multi, MultiEntry, ::testing::Range(0, EntryCount()),
                          [](const ::testing::TestParamInfo<int>& entry) {
-                           return "Entry" + std::to_string(entry.param);
+                           return EntryName(entry.param);
                          });
 
 }  // namespace
