@@ -96,7 +96,7 @@ std::string ClosestNames(std::span<const std::string> names, std::string_view na
 }
 
 TChosenAlgorithm ResolveAlgorithmName(const char* command, const TKindDescription& kind,
-                                      bool extended, const std::string& name) {
+                                      bool extended, const std::string& name, const char* option) {
   std::vector<std::string> names = CatalogueNames(kind);
   const std::vector<std::string> extended_names = ExtendedNames(kind);
   TChosenAlgorithm chosen;
@@ -107,7 +107,7 @@ TChosenAlgorithm ResolveAlgorithmName(const char* command, const TKindDescriptio
     chosen.Extended = &kind.Extended[static_cast<std::size_t>(e)];
     return chosen;
   }
-  const std::string start = std::string(command) + ": --algorithm: ";
+  const std::string start = std::string(command) + ": " + option + ": ";
   if (e >= 0)
     throw TUsageError(start + extended_names[static_cast<std::size_t>(e)] +
                       " is an entry of the extended catalogue; add --catalogue extended");
@@ -115,6 +115,44 @@ TChosenAlgorithm ResolveAlgorithmName(const char* command, const TKindDescriptio
   throw TUsageError(start + "no " + kind.Word + " algorithm is called '" + name +
                     "'; closest: " + ClosestNames(names, name) + " (matchbench-cli " + command +
                     " " + kind.Word + " --help lists them all)");
+}
+
+void ResolveDisabledNames(const char* command, const TKindDescription& kind, bool extended,
+                          TCommonOptions& options) {
+  std::vector<std::string> known = CatalogueNames(kind);
+  const std::vector<std::string> extended_names = ExtendedNames(kind);
+  known.insert(known.end(), extended_names.begin(), extended_names.end());
+  const std::vector<std::string>& items = options.DisabledNames;
+  for (std::size_t i = 0; i < items.size();) {
+    // The longest run of items from i that names an entry, else item i alone.
+    std::size_t last = i;
+    std::string name = items[i];
+    for (std::size_t j = items.size(); j-- > i + 1;) {
+      std::string joined = items[i];
+      for (std::size_t k = i + 1; k <= j; ++k) joined += "," + items[k];
+      if (FindAlgorithmName(known, joined) >= 0) {
+        last = j;
+        name = joined;
+        break;
+      }
+    }
+    const TChosenAlgorithm chosen =
+        ResolveAlgorithmName(command, kind, extended, name, "--disable");
+    if (chosen.Extended != nullptr)
+      options.DisabledExtended.push_back(chosen.Extended->Name);
+    else if (std::find(options.Disabled.begin(), options.Disabled.end(), chosen.Index) ==
+             options.Disabled.end())
+      options.Disabled.push_back(chosen.Index);
+    i = last + 1;
+  }
+}
+
+void LeaveOutDisabled(std::vector<std::unique_ptr<TExtendedRunEntry>>& entries,
+                      const TCommonOptions& options) {
+  std::erase_if(entries, [&options](const std::unique_ptr<TExtendedRunEntry>& entry) {
+    return std::find(options.DisabledExtended.begin(), options.DisabledExtended.end(),
+                     entry->Name()) != options.DisabledExtended.end();
+  });
 }
 
 std::string AlgorithmNamesHelp(const TKindDescription* kind) {

@@ -4,11 +4,15 @@
 // the names the command knows (a kind's catalogue and, when asked for, its
 // extended catalogue; the entries of two compared runs).
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "algorithms/extended_entries.h"
 #include "algorithms/kind_registry.h"
+#include "cli/common_options.h"
 
 namespace mb::cli {
 
@@ -37,7 +41,21 @@ struct TChosenAlgorithm {
 // neither: it names the closest names, or --catalogue extended when the name
 // is one of the extended entries left out.
 TChosenAlgorithm ResolveAlgorithmName(const char* command, const TKindDescription& kind,
-                                      bool extended, const std::string& name);
+                                      bool extended, const std::string& name,
+                                      const char* option = "--algorithm");
+
+// Resolves the names --disable gave (options.DisabledNames; consecutive items
+// joined with their commas where that makes a name, as in "Filter (Zeichen
+// zählen, DP)") against kind's catalogue, whose entries join
+// options.Disabled, and with extended its extended catalogue, whose entries'
+// names go to options.DisabledExtended. Throws TUsageError for a name of
+// neither, as ResolveAlgorithmName does.
+void ResolveDisabledNames(const char* command, const TKindDescription& kind, bool extended,
+                          TCommonOptions& options);
+
+// Removes from entries those whose names options.DisabledExtended lists.
+void LeaveOutDisabled(std::vector<std::unique_ptr<TExtendedRunEntry>>& entries,
+                      const TCommonOptions& options);
 
 // The names --algorithm takes in kind, for a help text: "exact: 0 Pos, 1 ...;
 // with --catalogue extended also Hash3, ..."; for nullptr every kind's, one

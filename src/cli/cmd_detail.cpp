@@ -16,6 +16,7 @@
 
 #include "algorithms/extended_entries.h"
 #include "algorithms/kind_registry.h"
+#include "cli/algorithm_name.h"
 #include "cli/common_options.h"
 #include "cli/detail_commands.h"
 #include "cli/output_file.h"
@@ -305,12 +306,14 @@ int SaveDetailOutputs(const TDetailCommandOptions& o, const TDetailModel& detail
 int DetailCommand(int argc, char** argv) {
   TDetailCommandOptions o;
   if (!ParseDetailOptions(argc, argv, o)) return 0;
+  ResolveDisabledNames("detail", *o.Kind, o.Extended, o.Common);
   const int32_t kind = o.Kind->Kind;
   TLoadedPlugins plugins;
   plugins.Load(o.Plugins, o.Kind->Kind, "detail");
   // The extended catalogue's entries, then the plug-ins, after the specified ones.
-  const auto extended =
+  auto extended =
       o.Extended ? MakeExtendedEntries(kind) : std::vector<std::unique_ptr<TExtendedRunEntry>>{};
+  LeaveOutDisabled(extended, o.Common);
   if (!extended.empty() && o.Csv.empty())
     throw TUsageError(
         "detail: the detail file keeps the specified catalogue's entries only; --csv FILE takes "

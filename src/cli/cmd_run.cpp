@@ -8,6 +8,7 @@
 
 #include "algorithms/extended_entries.h"
 #include "algorithms/kind_registry.h"
+#include "cli/algorithm_name.h"
 #include "cli/cli_host.h"
 #include "cli/commands.h"
 #include "cli/grid_text.h"
@@ -64,6 +65,10 @@ TCheckpointHeader RunHeader(const TRunCommandOptions& o, const std::vector<TText
   for (const int i : o.Common.Disabled) {
     if (!disabled.empty()) disabled += ',';
     disabled += std::to_string(i);
+  }
+  for (const std::string& name : o.Common.DisabledExtended) {
+    if (!disabled.empty()) disabled += ',';
+    disabled += name;
   }
   header.emplace_back("disabled", disabled);
   // The command line's options but those a resumed run may change.
@@ -334,6 +339,7 @@ int RunCommand(int argc, char** argv) {
   BecomeForkWorker(o);
   const bool seed_given = o.Common.Seed.has_value();
   CheckForks(o);
+  ResolveDisabledNames("run", *o.Kind, o.Extended, o.Common);
   const int32_t kind = o.Kind->Kind;
   // Plug-ins are loaded and checked before anything else is done.
   TLoadedPlugins plugins;
@@ -361,8 +367,9 @@ int RunCommand(int argc, char** argv) {
   PrepareHost(host, o, texts);
   TCellStatistics statistics(o.Measure.UntilDecided);
   // The extended catalogue's entries, then the plug-ins, after the specified ones.
-  const auto extended =
+  auto extended =
       o.Extended ? MakeExtendedEntries(kind) : std::vector<std::unique_ptr<TExtendedRunEntry>>{};
+  LeaveOutDisabled(extended, o.Common);
   for (const std::string& note : UnsupportedEntryNotes(o.Extended ? kind : -1))
     std::fprintf(stderr, "%s\n", note.c_str());
   std::vector<IExternalEntry*> extras;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/algorithm_name.h"
 #include "core/random.h"
 #include "core/settings.h"
 
@@ -90,11 +91,26 @@ void DeclareSeed(TOptionTable& table, TCommonOptions& options) {
 
 void DeclareDisable(TOptionTable& table, const TKindDescription* kind, TCommonOptions& options) {
   const int count = kind == nullptr ? 0 : static_cast<int>(kind->CatalogueSize);
-  table.Value("--disable", "I,J,...",
-              "leave out algorithms by catalogue index, " + CatalogueRange(kind),
-              [&options, count](const std::string& value) {
-                options.Disabled = ParseIndexList("--disable", value, count);
-              });
+  table.Value(
+      "--disable", "I,J,...",
+      "leave out algorithms by catalogue index, " + CatalogueRange(kind) +
+          ", or by name (with --catalogue extended also the extended entries)",
+      [&options, count](const std::string& value) {
+        options.Disabled.clear();
+        options.DisabledNames.clear();
+        std::size_t start = 0;
+        while (true) {
+          const std::size_t comma = value.find(',', start);
+          const std::string item =
+              value.substr(start, comma == std::string::npos ? comma : comma - start);
+          if (item.empty() || IsIndexText(item))
+            options.Disabled.push_back(static_cast<int>(ParseInt("--disable", item, 0, count - 1)));
+          else
+            options.DisabledNames.push_back(item);
+          if (comma == std::string::npos) break;
+          start = comma + 1;
+        }
+      });
 }
 
 void DeclareTextSize(TOptionTable& table, TCommonOptions& options) {

@@ -57,10 +57,16 @@ void DeclareOwnSetting(TOptionTable& table, const TKindDescription* kind,
 struct TCommonOptions {
   std::optional<uint32_t> Seed;
   std::vector<int> Disabled;
+  // --disable items that are not indices, in order: names, resolved once the
+  // catalogue is known (ResolveDisabledNames). A name with a comma arrives
+  // as several items.
+  std::vector<std::string> DisabledNames;
+  // The extended catalogue's entries --disable left out, by name.
+  std::vector<std::string> DisabledExtended;
   std::optional<int32_t> TextSize;
 };
 
-// Declares --seed, --disable (indices of kind's catalogue) and --text-size.
+// Declares --seed, --disable (indices or names of kind's catalogue) and --text-size.
 void DeclareSeed(TOptionTable& table, TCommonOptions& options);
 void DeclareDisable(TOptionTable& table, const TKindDescription* kind, TCommonOptions& options);
 void DeclareTextSize(TOptionTable& table, TCommonOptions& options);

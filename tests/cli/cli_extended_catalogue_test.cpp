@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -192,6 +193,67 @@ TEST_F(CliExtendedCatalogue, UnknownNamesAreUsageErrorsThatHelp) {
   const Result help = Run({"search", "exact", "--help"});
   EXPECT_NE(help.out.find("13 BNDM"), std::string::npos) << help.out;
   EXPECT_NE(help.out.find("Packed first/last (SSE2)"), std::string::npos) << help.out;
+}
+
+// The algorithms a JSON result holds, by name.
+std::set<std::string> JsonAlgorithms(const std::string& json) {
+  std::set<std::string> names;
+  for (std::size_t at = json.find("\"name\": \""); at != std::string::npos;
+       at = json.find("\"name\": \"", at + 1)) {
+    const std::size_t start = json.find('/', at) + 1;
+    names.insert(json.substr(start, json.find("/m:", start) - start));
+  }
+  return names;
+}
+
+TEST_F(CliExtendedCatalogue, DisableTakesNames) {
+  // Catalogue entries by index and name (one whose name holds a comma),
+  // extended ones by name, without regard to case.
+  const Result r =
+      Run({"run", "approx", "--max-m", "4", "--max-sigma", "3", "--text-size", "2000",
+           "--iterations", "1", "--seed", "4", "--disable", "Filter (Zeichen z\u00e4hlen, DP),0",
+           "--json", Path("a.json"), "--out", Path("a.dpl")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(JsonAlgorithms(Slurp(Path("a.json"))),
+            (std::set<std::string>{"Simulierung eines NFAs", "Filter (Zeichen z\u00e4hlen, NFA)"}));
+
+  const Result e = Run({"run",          "exact",
+                        "--max-m",      "4",
+                        "--max-sigma",  "3",
+                        "--text-size",  "2000",
+                        "--iterations", "1",
+                        "--seed",       "4",
+                        "--catalogue",  "extended",
+                        "--disable",    "2,horspool (unrolled),EBOM,hash3",
+                        "--json",       Path("e.json"),
+                        "--out",        Path("e.dpl"),
+                        "--checkpoint", Path("e.ckpt")});
+  ASSERT_EQ(e.status, 0) << e.err;
+  const std::set<std::string> names = JsonAlgorithms(Slurp(Path("e.json")));
+  for (const char* left : {"Knuth-Morris-Pratt", "Horspool (unrolled)", "EBOM", "Hash3"})
+    EXPECT_EQ(names.count(left), 0u) << left;
+  EXPECT_EQ(names.count("Hash5"), 1u);
+  EXPECT_EQ(names.count("BNDM"), 1u);
+  // The checkpoint records the names, so that a resumed run leaves them out too.
+  EXPECT_NE(Slurp(Path("e.ckpt")).find("2,7,EBOM,Hash3"), std::string::npos);
+
+  struct Case {
+    std::vector<std::string> options;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--disable", "EBOM"},
+       "--disable: EBOM is an entry of the extended catalogue; add --catalogue extended"},
+      {{"--disable", "Horsepool"}, "--disable: no exact algorithm is called 'Horsepool'"},
+      {{"--disable", "3,14"}, "--disable expects a whole number in 0..13, got '14'"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"run", "exact", "--max-m", "2", "--max-sigma", "2"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Result bad = Run(args);
+    EXPECT_EQ(bad.status, 2) << c.message;
+    EXPECT_NE(bad.err.find(c.message), std::string::npos) << bad.err;
+  }
 }
 
 std::vector<std::string> CsvRows(const std::string& text) {
