@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
   QTest::qWait(300);
   mb::ui::OpenResultFile(form, argv[1]);
   form.ShowTiesAction()->setChecked(true);
+  form.TBScala()->setValue(5);  // the finest scale: the spreads in view
   const QPoint cell = Middle(mb::MapGeometry(model, model.SearchMode), m, sigma);
   form.ImgBestAlgorithmsMouse(cell.x(), cell.y(), true);
   if (!Grab(form, argv[2])) return 1;

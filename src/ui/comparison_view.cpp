@@ -155,25 +155,29 @@ TCanvas TComparisonView::RatioChart(int32_t m, int32_t sigma) const {
   chart.TextOut(0, 19, "Musterl\u00e4nge: " + std::to_string(m));
   chart.SetPenColor({0, 0, 0});
   chart.SetTextBackground(TTextBackground::Transparent);
-  // Names left, then the bar: 1 at the middle line, kDiffScaleMax at its end.
+  std::vector<const TCellChange*> shown;
+  for (const TCellChange& x : comparison_.CellChanges)
+    if (x.M == m && x.Sigma == sigma && x.Ratio > 0) shown.push_back(&x);
+  // Laid out as the chart's bars, in columns where they are many: the name,
+  // then the bar, 1 at the line through the column, kDiffScaleMax at its end.
   constexpr int32_t kNames = 160, kRoom = 80;
-  const int32_t unit = (kChartWidth - kNames - kRoom) / 2;
   const QLocale locale = QLocale::system();
-  int32_t row = 0;
-  for (const TCellChange& x : comparison_.CellChanges) {
-    if (x.M != m || x.Sigma != sigma || x.Ratio <= 0) continue;
-    const int32_t y = kChartBarStep * (row++ + 2);
-    if (y + kChartBarStep > kChartHeight) break;
-    chart.TextOut(0, y + 1, names_[static_cast<std::size_t>(x.Algorithm)]);
-    const double shown = std::clamp(x.Ratio, 0.0, kDiffScaleMax);
-    const auto length = static_cast<int32_t>(std::lround(shown * unit));
+  const auto count = static_cast<int32_t>(shown.size());
+  for (int32_t i = 0; i < count; ++i) {
+    const TCellChange& x = *shown[static_cast<std::size_t>(i)];
+    const TChartBarPlace place = ChartBarPlace(count, i, 1);
+    const int32_t unit = (place.ColumnWidth - kNames - kRoom) / 2;
+    const int32_t left = place.X + kNames, y = place.Y;
+    chart.TextOut(place.X, y + 1, names_[static_cast<std::size_t>(x.Algorithm)]);
+    const auto length =
+        static_cast<int32_t>(std::lround(std::clamp(x.Ratio, 0.0, kDiffScaleMax) * unit));
     chart.SetBrushColor(DiffColor(x.Ratio));
-    chart.Rectangle(kNames, y, kNames + std::max(length, 1), y + kChartBarStep - 2);
-    chart.TextOut(kNames + length + 4, y + 1,
+    chart.Rectangle(left, y, left + std::max(length, 1), y + kChartBarStep - 2);
+    chart.TextOut(left + length + 4, y + 1,
                   "B/A " + locale.toString(x.Ratio, 'f', 3).toStdString());
+    chart.MoveTo(left + unit, y - 2);
+    chart.LineTo(left + unit, y + kChartBarStep);
   }
-  chart.MoveTo(kNames + unit, kChartBarStep * 2 - 2);
-  chart.LineTo(kNames + unit, kChartBarStep * (row + 2));
   return chart;
 }
 
