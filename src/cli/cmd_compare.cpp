@@ -17,6 +17,7 @@
 #include "core/kind_state.h"
 #include "core/run_comparison.h"
 #include "results/atomic_file.h"
+#include "results/compared_run.h"
 #include "results/csv_fields.h"
 #include "results/diff_map.h"
 #include "results/json_results.h"
@@ -33,19 +34,6 @@ struct TCompareArgs {
   std::optional<double> SlowerPct;
   double MarginPct = kCompareMargin * 100;
   bool Force = false;
-};
-
-// One file read for the comparison.
-struct TLoadedRun {
-  std::string Path;
-  bool Json = false;
-  bool Samples = false;  // a JSON with iteration entries (not aggregates only)
-  int32_t Kind = 0;
-  TSettings Settings;
-  TComparedRun Run;
-  std::vector<std::pair<std::string, std::string>> Context;
-  std::vector<std::string> Texts;    // a run over real texts: the text of each row
-  std::vector<std::string> Plugins;  // the run's plug-in entries, after the catalogue's
 };
 
 // The plug-ins of a run, for a message.
@@ -65,81 +53,6 @@ std::string TextsName(const TLoadedRun& r) {
     names += t;
   }
   return names;
-}
-
-void TakeGrid(const TModel& model, TLoadedRun& r) {
-  VisitKind(model, r.Kind, [&](const auto& state) {
-    const TSettings& s = state.Settings;
-    TComparedRun& run = r.Run;
-    run.MaxM = s.MaxM;
-    run.MaxSigma = s.MaxSigma;
-    // The catalogue's entries, then the plug-ins'.
-    const std::size_t catalogue = state.Enabled.size();
-    r.Plugins = state.Extra.Names();
-    run.Algorithms = static_cast<int32_t>(catalogue + r.Plugins.size());
-    run.Means.assign(static_cast<std::size_t>(s.MaxM) * static_cast<std::size_t>(s.MaxSigma - 1) *
-                         static_cast<std::size_t>(run.Algorithms),
-                     0);
-    run.Enabled.assign(state.Enabled.begin(), state.Enabled.end());
-    run.Enabled.resize(static_cast<std::size_t>(run.Algorithms), true);
-    for (int32_t m = 1; m <= s.MaxM; ++m)
-      for (int32_t sigma = 2; sigma <= s.MaxSigma; ++sigma) {
-        for (std::size_t a = 0; a < catalogue; ++a)
-          run.Means[run.MeanIndex(m, sigma, static_cast<int>(a))] = state.Statistics(m, sigma)[a];
-        for (std::size_t e = 0; e < r.Plugins.size(); ++e)
-          run.Means[run.MeanIndex(m, sigma, static_cast<int>(catalogue + e))] =
-              state.Extra.Times(m, sigma)[e];
-      }
-  });
-}
-
-// Reads path as a .json (by the extension) or .dpl result; "" or the message.
-std::string LoadRun(const std::string& path, TLoadedRun& r) {
-  r.Path = path;
-  TModel model;
-  if (EndsWith(path, ".json")) {
-    r.Json = true;
-    TJsonResult result;
-    // The kind is known only once the file is read: room for the largest catalogue.
-    TSampleGrid samples(kMaxMLimit, kMaxSigmaLimit,
-                        *std::max_element(kAlgorithmCount.begin(), kAlgorithmCount.end()) +
-                            static_cast<int32_t>(kMaxExtraEntries));
-    const std::string error = ReadJsonResult(path, model, result, [&](const TJsonSample& s) {
-      samples.Add(s.M, s.Sigma, s.Algorithm, s.Ns);
-      r.Samples = true;
-    });
-    if (!error.empty()) return error;
-    r.Kind = result.Kind;
-    r.Settings = result.Settings;
-    r.Context = std::move(result.Context);
-    for (const TRowLabel& row : result.Rows) r.Texts.push_back(row.Text);
-    TakeGrid(model, r);
-    samples.Finish();
-    r.Run.Samples = std::move(samples);
-    r.Run.Outcomes = std::move(result.Outcomes);
-    return "";
-  }
-  std::string bytes;
-  const std::size_t limit =
-      static_cast<std::size_t>(ResultFileSize(kSimpleKind, kMaxMLimit, kMaxSigmaLimit)) + 40;
-  std::string error = ReadFilePrefix(path, limit, bytes);
-  if (!error.empty()) return error;
-  int32_t kind = 0;
-  if (bytes.size() >= 4) {
-    kind = static_cast<int32_t>(static_cast<unsigned char>(bytes[0]) |
-                                static_cast<unsigned char>(bytes[1]) << 8 |
-                                static_cast<unsigned char>(bytes[2]) << 16 |
-                                static_cast<uint32_t>(static_cast<unsigned char>(bytes[3])) << 24);
-    if (!IsSearchKind(kind)) kind = 0;  // refused below as a file of no known kind
-  }
-  TResultData data;
-  error = ParseResultFile(bytes, kind, model, kDefaultScalePosition, data);
-  if (!error.empty()) return path + ": " + error;
-  ApplyResultData(model, data);
-  r.Kind = kind;
-  r.Settings = data.Settings;
-  TakeGrid(model, r);
-  return "";
 }
 
 // The settings that make two runs measure different things; "" when they agree.
@@ -293,7 +206,7 @@ bool ParseCompareArgs(int argc, char** argv, TCompareArgs& o) {
 // with the message printed.
 int LoadComparable(const TCompareArgs& o, TLoadedRun& a, TLoadedRun& b) {
   for (auto [path, run] : {std::pair{&o.A, &a}, std::pair{&o.B, &b}})
-    if (Failed(LoadRun(*path, *run))) return 2;
+    if (Failed(LoadComparedRun(*path, *run))) return 2;
   if (a.Kind != b.Kind) {
     std::fprintf(stderr, "matchbench-cli: compare: the files are of different kinds: A %s, B %s\n",
                  DescribeKind(a.Kind).Word, DescribeKind(b.Kind).Word);

@@ -49,6 +49,20 @@ std::string ChartTimeText(int64_t ns, const QLocale& locale) {
   return text + " \u00b5s";
 }
 
+TChartBarPlace ChartBarPlace(int32_t count, int32_t i, double scale) {
+  // 14 bars, a catalogue's, fill the chart's height. More (plug-ins, the
+  // extended catalogue) go on in further columns, each bar shortened by the
+  // number of columns so that the longest still fits its column with its time.
+  const int32_t per_column = (kChartHeight - 2) / kChartBarStep - 2;
+  const int32_t columns = std::max<int32_t>(1, (count + per_column - 1) / per_column);
+  TChartBarPlace place;
+  place.ColumnWidth = kChartWidth / columns;
+  place.X = place.ColumnWidth * (i / per_column);
+  place.Y = kChartBarStep * (i % per_column + 2);
+  place.Scale = scale * columns;
+  return place;
+}
+
 TCanvas DrawComparisonChart(std::span<const int64_t> times, std::span<const TColor> colors,
                             double scale, int32_t m, int32_t sigma, const QLocale& locale) {
   TCanvas chart(kChartWidth, kChartHeight);
@@ -56,24 +70,14 @@ TCanvas DrawComparisonChart(std::span<const int64_t> times, std::span<const TCol
   chart.TextOut(0, 19, "Musterl\u00e4nge: " + std::to_string(m));
   chart.SetPenColor(kBlack);
   chart.SetTextBackground(TTextBackground::Transparent);
-  // A bar every 17 pixels below the two heading lines: 14 bars, a
-  // catalogue's, fill the chart's height. More (plug-ins, the extended
-  // catalogue) go on in further columns side by side, each bar shortened by
-  // the number of columns so that the longest still fits its column with
-  // its time.
-  constexpr int32_t kStep = 17;
-  const int32_t per_column = (kChartHeight - 2) / kStep - 2;
   const auto count = static_cast<int32_t>(times.size());
-  const int32_t columns = std::max<int32_t>(1, (count + per_column - 1) / per_column);
-  const int32_t column_width = chart.Width() / columns;
   for (int32_t i = 0; i < count; ++i) {
-    const int32_t x = column_width * (i / per_column);
-    const int32_t y = kStep * (i % per_column + 2);
+    const TChartBarPlace place = ChartBarPlace(count, i, scale);
     const auto index = static_cast<std::size_t>(i);
-    const int32_t length = ChartBarLength(times[index], scale * columns);
+    const int32_t length = ChartBarLength(times[index], place.Scale);
     chart.SetBrushColor(index < colors.size() ? colors[index] : kWhite);
-    chart.Rectangle(x, y, x + length, y + kStep - 2);
-    chart.TextOut(x + std::min(length, column_width - kChartTextRoom), y + 1,
+    chart.Rectangle(place.X, place.Y, place.X + length, place.Y + kChartBarStep - 2);
+    chart.TextOut(place.X + std::min(length, place.ColumnWidth - kChartTextRoom), place.Y + 1,
                   ChartTimeText(times[index], locale));
   }
   return chart;

@@ -40,6 +40,17 @@ int32_t ChartBarLength(int64_t ns, double scale);
 // for 0.
 std::string ChartTimeText(int64_t ns, const QLocale& locale);
 
+// Where the chart puts bar i of count bars: a bar every kChartBarStep pixels
+// below the two heading lines, kChartBarStep - 2 high; bars beyond a
+// column's room go on in further columns side by side, each drawn at the
+// scale times the number of columns.
+inline constexpr int32_t kChartBarStep = 17;
+struct TChartBarPlace {
+  int32_t X = 0, Y = 0, ColumnWidth = 0;
+  double Scale = 0;  // the scale the bar's length is drawn at
+};
+TChartBarPlace ChartBarPlace(int32_t count, int32_t i, double scale);
+
 // The chart of one cell: a white kChartWidth by kChartHeight picture with the
 // header lines for sigma and m and the bar of algorithm i at y = 17 * (i + 2),
 // 15 pixels high, filled with colors[i] (white where the table has no entry).

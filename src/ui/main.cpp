@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "algorithms/plugin_entries.h"
@@ -11,6 +12,7 @@
 #include "core/model.h"
 #include "ui/detail_window.h"
 #include "ui/main_window.h"
+#include "ui/result_view.h"
 #include "ui/window_font.h"
 
 namespace {
@@ -33,6 +35,19 @@ bool LoadPlugins(int argc, char** argv, std::vector<std::unique_ptr<mb::TPluginE
   return false;
 }
 
+// The result file named on the command line (the first argument that is no
+// option), so that a file manager can open one; "" for none.
+std::string ResultFileArgument(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--plugin") == 0) {
+      ++i;
+      continue;
+    }
+    if (argv[i][0] != '-') return argv[i];
+  }
+  return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,6 +68,8 @@ int main(int argc, char** argv) {
   form.SetDetailForm(&detail_form);
   detail_form.show();
   form.show();
+  if (const std::string file = ResultFileArgument(argc, argv); !file.empty())
+    mb::ui::OpenResultFile(form, file);
   const int status = QApplication::exec();
   form.SetDetailForm(nullptr);
   return status;

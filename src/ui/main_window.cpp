@@ -15,12 +15,15 @@
 #include "core/run_summary.h"
 #include "platform/program_folder.h"
 #include "results/comparison_chart.h"
+#include "results/csv_fields.h"
 #include "results/picture_export.h"
 #include "results/result_file.h"
 #include "runs/runs.h"
+#include "ui/comparison_view.h"
 #include "ui/detail_window.h"
 #include "ui/gui_run_host.h"
 #include "ui/message_box.h"
+#include "ui/result_view.h"
 
 namespace mb::ui {
 
@@ -141,6 +144,8 @@ TForm1::TForm1(TModel& model, QWidget* parent) : QWidget(parent), model_(model) 
   connect(main_page_control_, &QTabWidget::currentChanged, this,
           [this](int index) { MainPageControlChange(index); });
 
+  results_ = std::make_unique<TResultView>(*this);
+  comparison_ = std::make_unique<TComparisonView>(*this);
   for (const TKindDescription& kind : SearchKinds()) InitGlobalArrays(model_, kind.Kind);
   RebuildMap();
 
@@ -149,6 +154,8 @@ TForm1::TForm1(TModel& model, QWidget* parent) : QWidget(parent), model_(model) 
     move(area.center() - rect().center());
   }
 }
+
+TForm1::~TForm1() = default;
 
 void TForm1::BuildPage(const TKindDescription& description) {
   const int32_t kind = description.Kind;
@@ -289,6 +296,7 @@ std::vector<TColor> TForm1::Colors(int32_t kind) const {
 }
 
 void TForm1::RebuildMap() {
+  comparison_->Leave();
   map_geometry_ = InitMainImage(map_, model_, model_.SearchMode);
   const std::vector<TColor> colors = Colors(model_.SearchMode);
   UpdateMainImage(map_, model_, model_.SearchMode, colors);
@@ -297,6 +305,7 @@ void TForm1::RebuildMap() {
   Place(img_best_algorithms_, map_geometry_.Left, map_geometry_.Top, map_geometry_.Width,
         map_geometry_.Height);
   img_best_algorithms_->SetPicture(map_);
+  results_->MapRebuilt(model_.SearchMode, map_geometry_);
 }
 
 void TForm1::PaintCellNow(int32_t m, int32_t sigma, int best) {
@@ -307,6 +316,7 @@ void TForm1::PaintCellNow(int32_t m, int32_t sigma, int best) {
       Outcomes(kind).Set(
           m, sigma,
           {cell->Verdict.Verdict, cell->Verdict.Best, cell->Verdict.TiedWith, cell->HitsPerCall()});
+  comparison_->Leave();
   PaintMapCell(map_, model_, kind, colors, m, sigma, best);
   if (ShowsTies())
     if (const TCellOutcome* outcome = Outcomes(kind).Get(m, sigma))
@@ -325,6 +335,7 @@ void TForm1::SetRunLock(int32_t kind, bool locked) {
 void TForm1::BtnStartClick(int32_t kind) {
   if (model_.Running) return;
   SetRunLock(kind, true);
+  results_->Forget(kind);
   TGuiRunHost host(*this, kind);
   // The statistics give every finished cell its verdict; the run's log and
   // grid are the same with them as without.
@@ -372,6 +383,7 @@ void TForm1::BtnUpdateOptionsClick(int32_t kind) {
   InitGlobalArrays(model_, kind);
   Outcomes(kind) = {};
   extended_run_[static_cast<std::size_t>(kind)] = false;
+  results_->Forget(kind);
   RebuildMap();
 }
 
@@ -407,10 +419,19 @@ void TForm1::BtnLoadClick(int32_t kind) {
     ShowMessage(this, TMessageKind::Warning, kLoadDuringRunMessage);
     return;
   }
-  const auto path = AskFile(this, {false, "*.dpl|*.dpl", "dpl", DataFolder(), ""});
+  const auto path = AskFile(this, {false, kResultFileFilter, "dpl", DataFolder(), ""});
   if (!path) return;
+  if (EndsWith(*path, ".json")) {
+    const std::string error = results_->OpenJson(*path, kind);
+    if (!error.empty()) ShowMessage(this, TMessageKind::Error, error);
+    return;
+  }
+  LoadKindData(kind, *path);
+}
+
+void TForm1::LoadKindData(int32_t kind, const std::string& path) {
   TResultData file;
-  const std::string error = ReadResultFile(*path, kind, model_, tb_scala_->value(), file);
+  const std::string error = ReadResultFile(path, kind, model_, tb_scala_->value(), file);
   if (!error.empty()) {
     ShowMessage(this, TMessageKind::Error, error);
     return;
@@ -423,6 +444,7 @@ void TForm1::BtnLoadClick(int32_t kind) {
   ApplyResultGrid(model_, file);  // clears the selection
   Outcomes(kind) = {};            // a result file keeps means only
   extended_run_[static_cast<std::size_t>(kind)] = false;
+  results_->Forget(kind);
   RebuildMap();
   Page(kind).Memo->Append(RunSummary(model_));
 }
@@ -447,7 +469,9 @@ void TForm1::MainPageControlChange(int index) {
 
 void TForm1::UpdateChart(int32_t m, int32_t sigma) {
   const int32_t kind = model_.SearchMode;
-  image1_->SetPicture(UpdateDetailImage(model_, kind, Colors(kind), chart_scale_, m, sigma));
+  TCanvas chart = UpdateDetailImage(model_, kind, Colors(kind), chart_scale_, m, sigma);
+  results_->MarkChart(chart, kind, m, sigma, chart_scale_);
+  image1_->SetPicture(chart);
 }
 
 void TForm1::TBScalaChange(int position) {
@@ -469,7 +493,9 @@ void TForm1::PopSaveImageClick() {
   const auto path =
       AskFile(this, {true, "*.bmp|*.bmp", "bmp", DataFolder(), SaveImageName(model_, kind)});
   if (!path) return;
-  TCanvas picture = ComposeSaveImage(map_, map_geometry_);
+  std::vector<std::string> rows;
+  for (const TRowLabel& row : results_->Rows(kind)) rows.push_back(row.Text);
+  TCanvas picture = ComposeSaveImage(map_, map_geometry_, rows);
   if (ShowsTies()) {
     // The map shows the stripes already; painting them again only counts them.
     TCanvas map = map_;

@@ -28,6 +28,8 @@ struct TKindDescription;
 namespace mb::ui {
 
 class TDetailForm;
+class TResultView;
+class TComparisonView;
 
 // Shown when a load of the kind being run is asked for.
 inline constexpr const char* kLoadDuringRunMessage =
@@ -66,6 +68,7 @@ struct TKindPage {
 class TForm1 : public QWidget {
  public:
   explicit TForm1(TModel& model, QWidget* parent = nullptr);
+  ~TForm1() override;
 
   TModel& Model() { return model_; }
   TKindPage& Page(int32_t kind) { return pages_[static_cast<std::size_t>(kind)]; }
@@ -125,6 +128,12 @@ class TForm1 : public QWidget {
 
   // Writes the result file of kind to path; failures show the file layer's message.
   void SaveKindData(int32_t kind, const std::string& path);
+  // Reads the .dpl file at path into kind (as "Daten laden" does); a refused
+  // file shows its message and changes nothing.
+  void LoadKindData(int32_t kind, const std::string& path);
+  // An opened JSON result's additions, and the comparison with another result.
+  TResultView& Results() { return *results_; }
+  TComparisonView& Comparison() { return *comparison_; }
   // Paints cell (m, sigma) of the shown map in the colour of algorithm best
   // (striped when it is tied and tied cells are shown) and shows it at once.
   // During a run the cell's verdict is taken over from the run's statistics.
@@ -136,6 +145,7 @@ class TForm1 : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  friend class TResultView;
   void BuildPage(const TKindDescription& description);
   void BuildLegend(TKindPage& page);
   void ShowSettings(const TKindPage& page, const TSettings& s);
@@ -168,6 +178,8 @@ class TForm1 : public QWidget {
   TMapGeometry map_geometry_;
   double chart_scale_ = 20.0;
   TDetailForm* detail_form_ = nullptr;
+  std::unique_ptr<TResultView> results_;
+  std::unique_ptr<TComparisonView> comparison_;
 };
 
 }  // namespace mb::ui

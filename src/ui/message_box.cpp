@@ -38,10 +38,23 @@ void ShowMessage(QWidget* parent, TMessageKind kind, const std::string& text) {
 }
 
 QString QtNameFilter(const std::string& filter) {
-  const std::size_t bar = filter.find('|');
-  const std::string description = filter.substr(0, bar);
-  const std::string mask = bar == std::string::npos ? filter : filter.substr(bar + 1);
-  return QString::fromStdString(description + " (" + mask + ")");
+  // Pairs of description and mask, one filter of the dialog each.
+  QString filters;
+  std::size_t start = 0;
+  do {
+    const std::size_t bar = filter.find('|', start);
+    const std::string description = filter.substr(start, bar - start);
+    std::string mask = description;
+    start = std::string::npos;
+    if (bar != std::string::npos) {
+      const std::size_t next = filter.find('|', bar + 1);
+      mask = filter.substr(bar + 1, next - bar - 1);
+      if (next != std::string::npos) start = next + 1;
+    }
+    if (!filters.isEmpty()) filters += ";;";
+    filters += QString::fromStdString(description + " (" + mask + ")");
+  } while (start != std::string::npos);
+  return filters;
 }
 
 std::optional<std::string> AskFile(QWidget* parent, const TFileDialogSpec& spec) {

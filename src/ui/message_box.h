@@ -19,6 +19,9 @@ void ShowMessage(QWidget* parent, TMessageKind kind, const std::string& text);
 using TMessageHook = std::function<void(TMessageKind, const std::string&)>;
 void SetMessageHook(TMessageHook hook);
 
+// The filter of the dialogs that open result files: .dpl, then JSON results.
+inline constexpr const char* kResultFileFilter = "*.dpl|*.dpl|Ergebnisse|*.json";
+
 struct TFileDialogSpec {
   bool Save = false;
   // "description|mask", e.g. "Det-Files|*.det"; "" for none (every file shown).
@@ -28,7 +31,8 @@ struct TFileDialogSpec {
   std::string ProposedName;   // file name proposed in the folder, may be empty
 };
 
-// The file dialog's form of a filter: "Det-Files|*.det" as "Det-Files (*.det)".
+// The file dialog's form of a filter: "Det-Files|*.det" as "Det-Files (*.det)";
+// further pairs are further filters ("a|*.a|b|*.b" as "a (*.a);;b (*.b)").
 QString QtNameFilter(const std::string& filter);
 
 // The chosen path, or nothing when the dialog was cancelled.

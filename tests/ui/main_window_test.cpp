@@ -434,9 +434,12 @@ TEST_F(MainWindow, TiedCellsEntryStripesTiedCellsOnlyWhileChecked) {
   EXPECT_EQ(entry, form_->ShowTiesAction());
   QStringList captions;
   for (const QAction* a : form_->PopupMenu1()->actions()) captions << a->text();
+  // The comparison's two entries last; "Zurück zur Karte" shows only while comparing.
   EXPECT_EQ(captions,
             (QStringList{"Bild speichern", "Details zu dieser Zeile", "Details zu dieser Spalte",
-                         "Unentschiedene Zellen zeigen", "Erweiterter Katalog"}));
+                         "Unentschiedene Zellen zeigen", "Erweiterter Katalog",
+                         QString::fromUtf8("Mit Ergebnis vergleichen\u2026"),
+                         QString::fromUtf8("Zur\u00fcck zur Karte")}));
   EXPECT_TRUE(entry->isCheckable());
   EXPECT_FALSE(entry->isChecked());
 
