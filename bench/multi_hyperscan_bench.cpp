@@ -32,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "algorithms/kind_registry.h"
 #include "algorithms/multi_catalogue.h"
 #include "bench_util.h"
 
@@ -134,11 +135,31 @@ double Median(std::vector<double> v) {
   return v.size() % 2 == 1 ? v[h] : (v[h - 1] + v[h]) / 2;
 }
 
+// Entries 0..8 are the catalogue's, the rest the extended catalogue's.
+int EntryCount() {
+  return kMultiAlgorithmCount + static_cast<int>(DescribeKind(kMultiKind).Extended.size());
+}
+
+const char* EntryName(int entry) {
+  if (entry < kMultiAlgorithmCount) return MultiAlgorithmNames[static_cast<std::size_t>(entry)];
+  return DescribeKind(kMultiKind)
+      .Extended[static_cast<std::size_t>(entry - kMultiAlgorithmCount)]
+      .Name;
+}
+
+bool RunEntry(int entry, std::string_view text, const TPatternList& patterns, TMultiHitList* hits) {
+  if (entry < kMultiAlgorithmCount)
+    return ExecuteMultiAlgorithm(text, patterns, static_cast<uint8_t>(entry), hits);
+  const TExtendedEntry& e =
+      DescribeKind(kMultiKind).Extended[static_cast<std::size_t>(entry - kMultiAlgorithmCount)];
+  return RunMultiRoutine(e.Multi, text, patterns, hits, nullptr);
+}
+
 // The entry's hits as Hyperscan reports them; false when they differ.
-bool SameHits(const std::string& text, const TPatternList& patterns, uint8_t entry,
-              TEnds& reference, int64_t& hitCount) {
+bool SameHits(const std::string& text, const TPatternList& patterns, int entry, TEnds& reference,
+              int64_t& hitCount) {
   TMultiHitList hits;
-  if (!ExecuteMultiAlgorithm(text, patterns, entry, &hits)) return false;
+  if (!RunEntry(entry, text, patterns, &hits)) return false;
   TEnds ends;
   ends.reserve(hits.size());
   for (const TTreffer& h : hits) {
@@ -153,13 +174,13 @@ bool SameHits(const std::string& text, const TPatternList& patterns, uint8_t ent
 }
 
 void BM_MultiVsHyperscan(benchmark::State& state) {
-  const auto entry = static_cast<uint8_t>(state.range(0));
+  const auto entry = static_cast<int>(state.range(0));
   const auto sigma = static_cast<int32_t>(state.range(1));
   const auto m = static_cast<int32_t>(state.range(2));
   const auto count = static_cast<int32_t>(state.range(3));
   const std::string& text = Text(sigma);
   const TPatternList& patterns = Patterns(sigma, count, m);
-  state.SetLabel(MultiAlgorithmNames[entry]);
+  state.SetLabel(EntryName(entry));
 
   TEnds reference;
   if (HyperscanSearch(text, patterns, &reference) < 0) {
@@ -167,7 +188,7 @@ void BM_MultiVsHyperscan(benchmark::State& state) {
     return;
   }
   int64_t hitCount = 0;
-  if (!ExecuteMultiAlgorithm(text, patterns, entry, nullptr)) {
+  if (!RunEntry(entry, text, patterns, nullptr)) {
     state.SkipWithError("the entry refuses this set");
     return;
   }
@@ -178,7 +199,7 @@ void BM_MultiVsHyperscan(benchmark::State& state) {
 
   std::vector<double> builds;
   for (int k = 0; k < 5; ++k)
-    builds.push_back(TimeCall([&] { ExecuteMultiAlgorithm({}, patterns, entry, nullptr); }));
+    builds.push_back(TimeCall([&] { RunEntry(entry, {}, patterns, nullptr); }));
 
   std::vector<double> ratios;
   std::vector<double> calls;
@@ -187,9 +208,7 @@ void BM_MultiVsHyperscan(benchmark::State& state) {
     double hs = 0;
     double ours = 0;
     auto timeHs = [&] { hs = TimeCall([&] { HyperscanSearch(text, patterns, nullptr); }); };
-    auto timeOurs = [&] {
-      ours = TimeCall([&] { ExecuteMultiAlgorithm(text, patterns, entry, nullptr); });
-    };
+    auto timeOurs = [&] { ours = TimeCall([&] { RunEntry(entry, text, patterns, nullptr); }); };
     if (ratios.size() % 2 == 0) {
       timeHs();
       timeOurs();
@@ -270,7 +289,7 @@ BENCHMARK(BM_MultiShiftBound)
 
 void Grid(benchmark::internal::Benchmark* b) {
   b->ArgNames({"entry", "sigma", "m", "count"});
-  for (int entry = 0; entry < kMultiAlgorithmCount; ++entry) {
+  for (int entry = 0; entry < EntryCount(); ++entry) {
     for (const int sigma : {4, 20, 64})
       for (const int m : {4, 8, 16}) b->Args({entry, sigma, m, 10});
     // One naive pass per pattern: 1000 of them take minutes and build nothing.
