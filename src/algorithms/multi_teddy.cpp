@@ -29,6 +29,11 @@
 //   are first cut into 64 runs of their sorted prefixes.
 // - c: the one of 1 .. 4 with the least estimated cost, the scan cost of c
 //   loads per step plus the expected verification work of that assignment.
+//   It takes 4 at sigma 4 and 3 at sigma 20 and 64, the best fixed c there
+//   (AVX2, throughput over Hyperscan's, m 8: sigma 4 c 3 1.2, c 4 2.6;
+//   sigma 64 c 2 1.1, c 3 1.6, c 4 1.3).
+// - 8 buckets in both widths; the AVX2 scan covers 32 positions a step
+//   rather than 16 buckets of 16. Two blocks a step share one branch.
 // - Verification: each pattern keeps its first 8 bytes and a mask, compared
 //   with one 8-byte text load; longer patterns compare the rest with memcmp.
 //   Buckets of more than 8 patterns are hashed on their first bytes (at most
@@ -42,7 +47,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
