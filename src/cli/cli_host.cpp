@@ -28,10 +28,10 @@ TCliHost::TCliHost(TModel& model, int kind, bool realTime, bool checkHits, std::
       real_time_(realTime),
       check_hits_(checkHits),
       out_path_(std::move(outPath)),
-      progress_(::isatty(STDERR_FILENO) == 1) {
-  const TSettings& s = SettingsOf(model, kind);
-  cells_total_ = static_cast<int64_t>(s.MaxSigma - 1) * s.MaxM;
-  start_tick_ = measure_tick_ = TickCount();
+      progress_(::isatty(STDERR_FILENO) == 1),
+      count_(
+          static_cast<int64_t>(SettingsOf(model, kind).MaxSigma - 1) * SettingsOf(model, kind).MaxM,
+          TickCount()) {
   interrupted = 0;
   std::signal(SIGINT, OnInterrupt);
 }
@@ -52,7 +52,7 @@ void TCliHost::ClearProgress() {
 void TCliHost::OnlyCell(int32_t m, int32_t sigma) {
   only_m_ = m;
   only_sigma_ = sigma;
-  cells_total_ = 1;
+  count_.SetTotal(1);
 }
 
 void TCliHost::TextRows(std::vector<std::string> names) {
@@ -64,39 +64,19 @@ bool TCliHost::MeasureCell(int32_t m, int32_t sigma) {
   return only_m_ == 0 || (m == only_m_ && sigma == only_sigma_);
 }
 
-namespace {
-
-// "h:mm:ss", or "m:ss" under an hour.
-std::string Clock(int64_t ms) {
-  const int64_t seconds = std::max<int64_t>(ms, 0) / 1000;
-  char text[32];
-  if (seconds >= 3600)
-    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
-                  static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
-  else
-    std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
-                  static_cast<long long>(seconds % 60));
-  return text;
-}
-
-}  // namespace
-
 void TCliHost::CellFinished(int32_t m, int32_t sigma, int) {
   const int64_t now = TickCount();
-  if (++cells_done_ == replayed_) measure_tick_ = now;  // the last cell taken from a checkpoint
+  count_.CellDone(now);
   if (!progress_) return;
-  const int percent = static_cast<int>(100 * cells_done_ / (cells_total_ > 0 ? cells_total_ : 1));
   const std::size_t row = static_cast<std::size_t>(sigma - 2);
   std::string where =
       row < row_names_.size() ? "text=" + row_names_[row] : "sigma=" + std::to_string(sigma);
-  // Time left: the measured cells' mean cost times the cells to come.
-  std::string left;
-  const int64_t measured = cells_done_ - replayed_;
-  if (measured > 0 && cells_total_ > cells_done_)
-    left = ", left ~" + Clock((now - measure_tick_) * (cells_total_ - cells_done_) / measured);
+  const int64_t left_ms = count_.LeftMs(now);
+  const std::string left = left_ms >= 0 ? ", left ~" + ClockText(left_ms) : std::string();
   std::fprintf(stderr, "\r\033[K%lld/%lld cells (%d%%)  m=%d %s  elapsed %s%s",
-               static_cast<long long>(cells_done_), static_cast<long long>(cells_total_), percent,
-               m, where.c_str(), Clock(now - start_tick_).c_str(), left.c_str());
+               static_cast<long long>(count_.Done()), static_cast<long long>(count_.Total()),
+               count_.Percent(), m, where.c_str(), ClockText(count_.ElapsedMs(now)).c_str(),
+               left.c_str());
   std::fflush(stderr);
   progress_shown_ = true;
 }

@@ -9,6 +9,7 @@
 
 #include "core/model.h"
 #include "core/run_host.h"
+#include "core/run_progress.h"
 
 namespace mb::cli {
 
@@ -42,10 +43,10 @@ class TCliHost : public IRunHost {
   // the automatic name (the parts of a grid would overwrite each other's).
   void NoDefaultSave() { save_default_ = false; }
   // The number of cells the run measures, for the progress line.
-  void CellsToMeasure(int64_t cells) { cells_total_ = cells; }
+  void CellsToMeasure(int64_t cells) { count_.SetTotal(cells); }
   // The first `cells` cells come from a checkpoint: the time left is
   // estimated from the cells measured after them.
-  void ReplayedCells(int64_t cells) { replayed_ = cells; }
+  void ReplayedCells(int64_t cells) { count_.SetReplayed(cells); }
 
   bool Interrupted() const;
   bool Finished() const { return finished_; }
@@ -63,11 +64,7 @@ class TCliHost : public IRunHost {
   std::string out_path_;
   bool progress_;
   bool progress_shown_ = false;
-  int64_t cells_done_ = 0;
-  int64_t replayed_ = 0;
-  int64_t start_tick_ = 0;    // when the run began
-  int64_t measure_tick_ = 0;  // when the first measured cell began
-  int64_t cells_total_;
+  TRunProgress count_;  // cells done of all, and the time left
   int32_t only_m_ = 0;
   int32_t only_sigma_ = 0;
   bool finished_ = false;

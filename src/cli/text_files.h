@@ -1,34 +1,14 @@
 #pragma once
-// The real texts a run or a detail measurement searches instead of random
-// ones: files named on the command line, or the corpus that
-// scripts/corpus.sh makes.
+// The command line's side of real texts: the notice of a file cut short.
+// Finding and loading the texts is the core's (core/text_files.h).
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
-#include "core/text_rows.h"
+#include "core/text_files.h"
 
 namespace mb::cli {
 
-// The most text files one run takes: each is a row of the grid.
-inline constexpr std::size_t kMaxTextFiles = 64;
-
-// The corpus folder: $MATCHBENCH_CORPUS when set, else "corpus" in the
-// current folder, else "corpus" two levels above the program (the source
-// tree of a build in build/bin). The first that exists, or "".
-std::string CorpusFolder();
-
-// The regular files of folder, sorted by name, hidden files left out.
-std::vector<std::string> FilesIn(const std::string& folder);
-
 // The notice of a file cut at kLargestTextRow without --text-size asking for it.
 std::string CutNotice(const std::string& command, const std::string& path);
-
-// Loads every path (the first limit bytes of each) into rows, in order.
-// Refuses, naming the file, one that cannot be read, is empty or is shorter
-// than minLength bytes (the longest pattern). Returns "" or the message.
-std::string LoadTextRows(const std::vector<std::string>& paths, int64_t limit, int64_t minLength,
-                         std::vector<TTextRow>& rows);
 
 }  // namespace mb::cli

@@ -5,11 +5,21 @@
 #include "platform/program_folder.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"
+#include "ui/run_status.h"
 
 namespace mb::ui {
 
 void TGuiRunHost::CellFinished(int32_t m, int32_t sigma, int best) {
   form_.PaintCellNow(m, sigma, best);
+  form_.RunStatus().CellDone(m, sigma);
+}
+
+void TGuiRunHost::CellUpdated(int32_t m, int32_t sigma, int best) {
+  form_.PaintCellNow(m, sigma, best);
+}
+
+void TGuiRunHost::Status(std::string_view text) {
+  form_.RunStatus().Status(text);
 }
 
 bool TGuiRunHost::ProcessEvents() {

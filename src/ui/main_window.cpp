@@ -24,6 +24,8 @@
 #include "ui/gui_run_host.h"
 #include "ui/message_box.h"
 #include "ui/result_view.h"
+#include "ui/run_extras.h"
+#include "ui/run_status.h"
 
 namespace mb::ui {
 
@@ -114,6 +116,10 @@ TForm1::TForm1(TModel& model, QWidget* parent) : QWidget(parent), model_(model) 
   extended_->setCheckable(true);
   extended_->setChecked(false);
   connect(extended_, &QAction::toggled, this, [this](bool checked) { ExtendedClick(checked); });
+  run_extras_ = std::make_unique<TRunExtras>(this, grp_box_overview_);
+  QAction* more = popup_menu1_->addAction(QString::fromUtf8("Weitere Optionen\u2026"));
+  more->setObjectName("WeitereOptionen1");
+  connect(more, &QAction::triggered, this, [this] { run_extras_->ShowDialog(model_.SearchMode); });
   img_best_algorithms_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(img_best_algorithms_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { popup_menu1_->popup(img_best_algorithms_->mapToGlobal(p)); });
@@ -147,6 +153,7 @@ TForm1::TForm1(TModel& model, QWidget* parent) : QWidget(parent), model_(model) 
   results_ = std::make_unique<TResultView>(*this);
   comparison_ = std::make_unique<TComparisonView>(*this);
   for (const TKindDescription& kind : SearchKinds()) InitGlobalArrays(model_, kind.Kind);
+  run_status_ = std::make_unique<TRunStatusLine>(this);
   RebuildMap();
 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -305,7 +312,10 @@ void TForm1::RebuildMap() {
   Place(img_best_algorithms_, map_geometry_.Left, map_geometry_.Top, map_geometry_.Width,
         map_geometry_.Height);
   img_best_algorithms_->SetPicture(map_);
+  // Rows of real texts carry their names: those of an opened result, or
+  // those of the texts the last run searched (one set at a time).
   results_->MapRebuilt(model_.SearchMode, map_geometry_);
+  run_extras_->ShowRowLabels(model_.SearchMode, map_geometry_);
 }
 
 void TForm1::PaintCellNow(int32_t m, int32_t sigma, int best) {
@@ -339,8 +349,14 @@ void TForm1::BtnStartClick(int32_t kind) {
   TGuiRunHost host(*this, kind);
   // The statistics give every finished cell its verdict; the run's log and
   // grid are the same with them as without.
-  TCellStatistics statistics;
   TRunSetup setup;
+  const TRunExtras::TPrepared prepared = run_extras_->Prepare(model_, kind, setup);
+  if (prepared == TRunExtras::TPrepared::Refused) return SetRunLock(kind, false);
+  if (prepared == TRunExtras::TPrepared::NewGrid) {
+    Outcomes(kind) = {};
+    RebuildMap();
+  }
+  TCellStatistics statistics(setup.Options.UntilDecided);
   setup.Statistics = &statistics;
   setup.Sinks.push_back(&statistics);
   // The extended catalogue's checked entries, then the plug-ins.
@@ -359,7 +375,10 @@ void TForm1::BtnStartClick(int32_t kind) {
   setup.Extras = extras;
   extended_run_[static_cast<std::size_t>(kind)] = !extended.empty();
   run_statistics_ = &statistics;
+  const TSettings& s = SettingsOf(model_, kind);
+  run_status_->Begin(static_cast<int64_t>(s.MaxSigma - 1) * s.MaxM, run_extras_->RowNames(kind));
   RunKindBenchmark(model_, DescribeKind(kind).Kind, host, setup);
+  run_status_->End();
   run_statistics_ = nullptr;
   SetRunLock(kind, false);
 }
@@ -380,6 +399,7 @@ void TForm1::BtnUpdateOptionsClick(int32_t kind) {
   s.CreateText = p.CreateText->currentIndex();
   // What was taken over is what the fields show from now on.
   ShowSettings(p, s);
+  run_extras_->GridReplaced(kind);
   InitGlobalArrays(model_, kind);
   Outcomes(kind) = {};
   extended_run_[static_cast<std::size_t>(kind)] = false;
@@ -403,6 +423,8 @@ void TForm1::ShowSettings(const TKindPage& p, const TSettings& s) {
 }
 
 void TForm1::SaveKindData(int32_t kind, const std::string& path) {
+  if (!run_extras_->RowNames(kind).empty())
+    return ShowMessage(this, TMessageKind::Warning, kTextGridNotSaved);
   const std::string error = SaveResultFile(model_, kind, tb_scala_->value(), path);
   if (!error.empty()) ShowMessage(this, TMessageKind::Error, error);
 }
@@ -436,6 +458,7 @@ void TForm1::LoadKindData(int32_t kind, const std::string& path) {
     ShowMessage(this, TMessageKind::Error, error);
     return;
   }
+  run_extras_->GridReplaced(kind);
   ApplyResultHeader(model_, file);
   // Clamped to 5..1000. When it moves, the chart of the cell selected so far
   // is drawn at the new scale, before the grid is replaced.
@@ -495,6 +518,7 @@ void TForm1::PopSaveImageClick() {
   if (!path) return;
   std::vector<std::string> rows;
   for (const TRowLabel& row : results_->Rows(kind)) rows.push_back(row.Text);
+  if (rows.empty()) rows = run_extras_->RowNames(kind);
   TCanvas picture = ComposeSaveImage(map_, map_geometry_, rows);
   if (ShowsTies()) {
     // The map shows the stripes already; painting them again only counts them.

@@ -30,6 +30,8 @@ namespace mb::ui {
 class TDetailForm;
 class TResultView;
 class TComparisonView;
+class TRunExtras;
+class TRunStatusLine;
 
 // Shown when a load of the kind being run is asked for.
 inline constexpr const char* kLoadDuringRunMessage =
@@ -86,6 +88,10 @@ class TForm1 : public QWidget {
   // the grid was last cleared or loaded (a result file has none).
   TOutcomeGrid& Outcomes(int32_t kind) { return outcomes_[static_cast<std::size_t>(kind)]; }
   double ChartScaleValue() const { return chart_scale_; }
+  // The options of the next runs beyond the page ("Weitere Optionen…").
+  TRunExtras& RunExtras() { return *run_extras_; }
+  // The status line, shown during a run only.
+  TRunStatusLine& RunStatus() { return *run_status_; }
 
   // Plug-in entries (the program's --plugin): each takes part in the runs of
   // its kind after the catalogue's entries, wins cells of the map in its own
@@ -180,6 +186,8 @@ class TForm1 : public QWidget {
   TDetailForm* detail_form_ = nullptr;
   std::unique_ptr<TResultView> results_;
   std::unique_ptr<TComparisonView> comparison_;
+  std::unique_ptr<TRunExtras> run_extras_;
+  std::unique_ptr<TRunStatusLine> run_status_;
 };
 
 }  // namespace mb::ui
