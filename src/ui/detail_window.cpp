@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <string>
 
 #include "algorithms/kind_registry.h"
@@ -83,11 +84,30 @@ TDetailChartData ChartData(const TDetailKindState<Kind>& state, int32_t kind) {
 }
 
 // The groups of a legend page's rows, in their order.
-enum TLegendGroup { kCatalogueRows, kExtendedRows };
+enum TLegendGroup { kCatalogueRows, kExtendedRows, kPluginRows };
 
-// The chart's data with the extended entries' lines after the kind's own:
-// records of N + E medians, the extended boxes' flags and the entries' colours
-// and markers. Points the extended series lack count as no value.
+// The button face behind the legend pictures.
+TColor ButtonFace(const QWidget& widget) {
+  const QColor c = widget.palette().color(QPalette::Button);
+  return {static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()),
+          static_cast<uint8_t>(c.blue())};
+}
+
+// A plug-in's marker: the four kinds in turn, so that neighbours differ.
+uint8_t PluginMarker(std::size_t e) {
+  return static_cast<uint8_t>(e % 4);
+}
+
+// How the chart draws the line of one extra entry.
+struct TExtraLine {
+  TColor Color;
+  uint8_t Marker;
+  bool Shown;
+};
+
+// The chart's data with the extra entries' lines after the kind's own:
+// records of N + E medians, the flags of the extra lines and their colours
+// and markers. Points the extra series lack count as no value.
 struct TCombinedChart {
   std::vector<int64_t> Medians;
   std::unique_ptr<bool[]> Enabled;
@@ -95,9 +115,8 @@ struct TCombinedChart {
   std::vector<uint8_t> Markers;
 
   void Join(TDetailChartData& data, const TDetailExtraSeries& extras,
-            const std::vector<std::unique_ptr<TExtendedRunEntry>>& entries,
-            const std::vector<QCheckBox*>& boxes) {
-    const std::size_t n = data.Enabled.size(), e = entries.size();
+            const std::vector<TExtraLine>& lines) {
+    const std::size_t n = data.Enabled.size(), e = lines.size();
     const std::size_t points = n == 0 ? 0 : data.Medians.size() / n;
     Medians.assign(points * (n + e), 0);
     for (std::size_t v = 0; v < points; ++v) {
@@ -113,9 +132,9 @@ struct TCombinedChart {
                       data.LineColors.begin() + static_cast<std::ptrdiff_t>(n));
     Markers.assign(data.Markers.begin(), data.Markers.begin() + static_cast<std::ptrdiff_t>(n));
     for (std::size_t i = 0; i < e; ++i) {
-      Enabled[n + i] = i >= boxes.size() || boxes[i]->isChecked();
-      LineColors.push_back(entries[i]->Entry().LineColor);
-      Markers.push_back(entries[i]->Entry().Marker);
+      Enabled[n + i] = lines[i].Shown;
+      LineColors.push_back(lines[i].Color);
+      Markers.push_back(lines[i].Marker);
     }
     data.Medians = Medians;
     data.Enabled = {Enabled.get(), n + e};
@@ -221,11 +240,7 @@ void TDetailForm::BuildLegend(int32_t kind, const char* caption) {
   TDetailLegend& legend = legends_[static_cast<std::size_t>(kind)];
   legend.Sheet = new QWidget();
   pc_such_modus_->addTab(legend.Sheet, QString::fromUtf8(caption));
-  const TColor face = [this] {
-    const QColor c = palette().color(QPalette::Button);
-    return TColor{static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()),
-                  static_cast<uint8_t>(c.blue())};
-  }();
+  const TColor face = ButtonFace(*this);
   const TCatalogueTables tables = CatalogueOf(kind);
   legend.Rows = std::make_unique<TLegendRows>(legend.Sheet, 8, 24);
   for (std::size_t i = 0; i < tables.Names.size(); ++i) {
@@ -250,9 +265,7 @@ void TDetailForm::BuildLegend(int32_t kind, const char* caption) {
 
 void TDetailForm::BuildExtendedLegend(int32_t kind) {
   TDetailLegend& legend = legends_[static_cast<std::size_t>(kind)];
-  const QColor c = palette().color(QPalette::Button);
-  const TColor face{static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()),
-                    static_cast<uint8_t>(c.blue())};
+  const TColor face = ButtonFace(*this);
   const std::span<const TExtendedEntry> entries = DescribeKind(kind).Extended;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     auto* picture = new TImageView(legend.Sheet);
@@ -277,8 +290,54 @@ void TDetailForm::ArrangeLegend(int32_t kind) {
   const int page_height = pc_such_modus_->height() - 36;
   const bool scroll = 8 + 24 * (legend.Rows->Lines() - 1) + 20 > page_height - 4;
   // A legend that fits and never scrolled stays as it was built.
-  if (!scroll && legend.Rows->Area() == nullptr && legend.ExtendedBoxes.empty()) return;
+  if (!scroll && legend.Rows->Area() == nullptr && legend.ExtendedBoxes.empty() &&
+      legend.PluginBoxes.empty())
+    return;
   legend.Rows->Arrange(scroll);
+}
+
+void TDetailForm::AddPluginRow(int32_t kind, IExternalEntry* entry) {
+  TDetailLegend& legend = legends_[static_cast<std::size_t>(kind)];
+  const int line = static_cast<int>(legend.PluginBoxes.size());
+  auto* picture = new TImageView(legend.Sheet);
+  Place(picture, 16, 0, 20, 20);
+  auto* box = new QCheckBox(QString::fromStdString(entry->Name() + " (Plug-in)"), legend.Sheet);
+  Place(box, 40, 4, 190, 17);
+  box->setChecked(true);
+  box->setObjectName("PluginLegend");
+  connect(box, &QCheckBox::clicked, this, [this, kind] { UpdateImage(kind); });
+  legend.Rows->Add(picture, kPluginRows, line, 0);
+  legend.Rows->Add(box, kPluginRows, line, 4);
+  legend.PluginPictures.push_back(picture);
+  legend.PluginBoxes.push_back(box);
+}
+
+void TDetailForm::SetPlugins(const std::vector<IExternalEntry*>& plugins) {
+  bool added = false;
+  for (IExternalEntry* entry : plugins) {
+    const int32_t kind = entry->Kind();
+    if (!IsSearchKind(kind)) continue;
+    std::vector<IExternalEntry*>& known = plugins_[static_cast<std::size_t>(kind)];
+    if (std::find(known.begin(), known.end(), entry) != known.end()) continue;
+    known.push_back(entry);
+    AddPluginRow(kind, entry);
+    added = true;
+  }
+  if (!added) return;  // the legends stay as they are
+  // Every picture again: a colour may depend on how many plug-ins the kind has.
+  const TColor face = ButtonFace(*this);
+  for (const TKindDescription& kind : SearchKinds()) {
+    const TDetailLegend& legend = legends_[static_cast<std::size_t>(kind.Kind)];
+    for (std::size_t e = 0; e < legend.PluginPictures.size(); ++e)
+      legend.PluginPictures[e]->SetPicture(
+          LegendPicture(face, PluginLineColor(kind.Kind, e), PluginMarker(e)));
+    ArrangeLegend(kind.Kind);
+  }
+}
+
+TColor TDetailForm::PluginLineColor(int32_t kind, std::size_t e) const {
+  const std::size_t count = plugins_[static_cast<std::size_t>(DescribeKind(kind).Kind)].size();
+  return ColorsWithExtras(kind, std::max(count, e + 1))[CatalogueOf(kind).Names.size() + e];
 }
 
 void TDetailForm::SetExtendedCatalogue(bool on) {
@@ -299,6 +358,7 @@ TDetailExtraSeries* TDetailForm::PrepareExtraSeries(int32_t kind) {
   extended_entries_[k] =
       extended_ ? MakeExtendedEntries(kind) : std::vector<std::unique_ptr<TExtendedRunEntry>>{};
   for (const auto& entry : extended_entries_[k]) series.Entries.push_back(entry.get());
+  series.Entries.insert(series.Entries.end(), plugins_[k].begin(), plugins_[k].end());
   return series.Entries.empty() ? nullptr : &series;
 }
 
@@ -346,11 +406,28 @@ void TDetailForm::UpdateImage(int32_t kind) {
   TDetailChartData chart_data;
   const int32_t shown = DescribeKind(kind).Kind;
   VisitKind(model_, shown, [&](const auto& state) { chart_data = ChartData(state, shown); });
-  // The extended entries' lines follow the kind's own, once they have series.
+  // The extra entries' lines follow the kind's own, once they have series.
   TCombinedChart combined;
   const std::size_t k = static_cast<std::size_t>(shown);
-  if (!extra_series_[k].Medians.empty())
-    combined.Join(chart_data, extra_series_[k], extended_entries_[k], legends_[k].ExtendedBoxes);
+  const TDetailExtraSeries& extras = extra_series_[k];
+  if (!extras.Medians.empty()) {
+    // The series hold the extended entries of their measurement, then the plug-ins.
+    const TDetailLegend& legend = legends_[k];
+    const auto& extended = extended_entries_[k];
+    std::vector<TExtraLine> lines;
+    for (std::size_t i = 0; i < extras.Entries.size(); ++i) {
+      if (i < extended.size()) {
+        const TExtendedEntry& entry = extended[i]->Entry();
+        lines.push_back({entry.LineColor, entry.Marker,
+                         i >= legend.ExtendedBoxes.size() || legend.ExtendedBoxes[i]->isChecked()});
+        continue;
+      }
+      const std::size_t e = i - extended.size();
+      lines.push_back({PluginLineColor(shown, e), PluginMarker(e),
+                       e >= legend.PluginBoxes.size() || legend.PluginBoxes[e]->isChecked()});
+    }
+    combined.Join(chart_data, extras, lines);
+  }
   const TDetailTrackBars bars{tb_scale_->value(), tb_offset_->value(), tb_resolution_->value()};
   chart_ = DrawDetailChart(image1_->width(), image1_->height(), chart_data, bars);
   image1_->SetPicture(chart_);

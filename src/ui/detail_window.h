@@ -37,6 +37,10 @@ struct TDetailLegend {
   // on; their boxes choose which of its lines the chart draws.
   std::vector<TImageView*> ExtendedPictures;
   std::vector<QCheckBox*> ExtendedBoxes;
+  // The rows of the kind's plug-ins, after the extended catalogue's; their
+  // boxes likewise choose which plug-in lines the chart draws.
+  std::vector<TImageView*> PluginPictures;
+  std::vector<QCheckBox*> PluginBoxes;
   std::unique_ptr<TLegendRows> Rows;  // every row of the page, for scrolling
 };
 
@@ -85,8 +89,19 @@ class TDetailForm : public QWidget {
   // measurement.
   void SetExtendedCatalogue(bool on);
   bool ExtendedCatalogue() const { return extended_; }
-  // The extended entries' series of kind's last measurement; empty before
-  // one with the extended catalogue, and once its series are discarded.
+  // Plug-ins loaded in the main window. Each joins the later measurements of
+  // its kind after the extended entries, is listed below them in the legend
+  // and drawn in its map colour; the detail file keeps the kind's own entries
+  // only. Entries already known are passed over, so the whole list may be
+  // given again.
+  void SetPlugins(const std::vector<IExternalEntry*>& plugins);
+  // The chart line colour of kind's plug-in e: its map colour, as the main
+  // window's legend shows it.
+  TColor PluginLineColor(int32_t kind, std::size_t e) const;
+
+  // The series of the extended entries, then the plug-ins, of kind's last
+  // measurement; empty before one with either, and once its series are
+  // discarded.
   const TDetailExtraSeries& ExtraSeries(int32_t kind) const {
     return extra_series_[static_cast<std::size_t>(kind)];
   }
@@ -123,8 +138,10 @@ class TDetailForm : public QWidget {
   void ShowKind(int32_t kind);
   void ShowValueCaptions(int32_t modus);
   void BuildExtendedLegend(int32_t kind);
+  void AddPluginRow(int32_t kind, IExternalEntry* entry);
   void ArrangeLegend(int32_t kind);
-  // The extended series for a new measurement of kind, or nullptr without.
+  // The extra series (extended entries, then plug-ins) for a new measurement
+  // of kind, or nullptr without either.
   TDetailExtraSeries* PrepareExtraSeries(int32_t kind);
   void DiscardExtraSeries(int32_t kind);
 
@@ -159,6 +176,7 @@ class TDetailForm : public QWidget {
   bool measuring_ = false;
   bool extended_ = false;
   std::array<std::vector<std::unique_ptr<TExtendedRunEntry>>, 3> extended_entries_;
+  std::array<std::vector<IExternalEntry*>, 3> plugins_;
   std::array<TDetailExtraSeries, 3> extra_series_;
 };
 

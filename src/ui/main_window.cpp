@@ -268,6 +268,7 @@ void TForm1::SetPlugins(const std::vector<IExternalEntry*>& plugins) {
     p.Rows->Add(label, kPluginRows, line, 2);
   }
   for (TKindPage& p : pages_) ArrangeLegend(p);
+  if (detail_form_ != nullptr) detail_form_->SetPlugins(plugins);
 }
 
 void TForm1::BuildExtendedLegend(TKindPage& p) {
@@ -564,7 +565,10 @@ void TForm1::ExtendedClick(bool checked) {
 
 void TForm1::SetDetailForm(TDetailForm* form) {
   detail_form_ = form;
-  if (detail_form_ != nullptr && ShowsExtended()) detail_form_->SetExtendedCatalogue(true);
+  if (detail_form_ == nullptr) return;
+  if (ShowsExtended()) detail_form_->SetExtendedCatalogue(true);
+  // The detail window measures and draws the plug-ins of its kinds as well.
+  for (const std::vector<IExternalEntry*>& plugins : plugins_) detail_form_->SetPlugins(plugins);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

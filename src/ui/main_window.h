@@ -95,8 +95,9 @@ class TForm1 : public QWidget {
 
   // Plug-in entries (the program's --plugin): each takes part in the runs of
   // its kind after the catalogue's entries, wins cells of the map in its own
-  // colour and is listed below the catalogue in its page's legend. They must
-  // outlive the window. Call before the window is shown.
+  // colour and is listed below the catalogue in its page's legend; the detail
+  // window measures and draws it too. They must outlive the window and the
+  // detail window. Call before the window is shown.
   void SetPlugins(const std::vector<IExternalEntry*>& plugins);
   // The map colours of kind: the catalogue's, then those of the extra
   // entries of its last run (the extended catalogue's in their own colours)
@@ -128,8 +129,8 @@ class TForm1 : public QWidget {
   void ExtendedClick(bool checked);
 
   // The detail window that the map's menu presets and that closes with this
-  // window; it must outlive this window or be unset. Without one the two
-  // menu items do nothing.
+  // window; it must outlive this window or be unset. It takes the plug-ins
+  // given to this window. Without one the two menu items do nothing.
   void SetDetailForm(TDetailForm* form);
 
   // Writes the result file of kind to path; failures show the file layer's message.
