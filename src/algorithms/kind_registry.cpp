@@ -11,6 +11,7 @@
 #include "algorithms/fsbndm.h"
 #include "algorithms/hash_q.h"
 #include "algorithms/multi_catalogue.h"
+#include "algorithms/multi_fdr.h"
 #include "algorithms/packed_epsm.h"
 #include "algorithms/packed_first_last.h"
 #include "algorithms/packed_ssef.h"
@@ -71,8 +72,23 @@ const std::vector<TExtendedEntry>& ExtendedExact() {
   return entries;
 }
 
+// One row of the multi-pattern extended catalogue: its line colour is its map colour.
+TExtendedEntry Multi(const char* name, TColor color, uint8_t marker, TMultiRoutine routine,
+                     const char* needs = nullptr, bool (*supported)() = nullptr) {
+  TExtendedEntry e{name, color, color, marker};
+  e.Multi = routine;
+  e.Needs = needs;
+  e.Supported = supported;
+  return e;
+}
+
 const std::vector<TExtendedEntry>& ExtendedMulti() {
-  static const std::vector<TExtendedEntry> entries = {};
+  // clang-format off
+  static const std::vector<TExtendedEntry> entries = {
+    Multi("FDR", {220, 80, 160}, 2, FdrSearch),
+    Multi("FDR (SSE2)", {60, 160, 250}, 3, FdrSse2Search, "SSE2", FdrSse2Supported),
+  };
+  // clang-format on
   return entries;
 }
 
