@@ -33,10 +33,14 @@
 // with the same last characters together, which leaves fewer lane-0 inputs
 // clear per bucket.
 //
-// Measured (10 MiB random text, set cut from the text, see the report of
-// this change): 4 low bits of the previous character beat 3 and 5 at
-// sigma 20 and 64 with 100 and 1000 patterns (3 bits: more candidates;
-// 5 bits: a 64 KiB table that leaves the first-level cache).
+// Measured (10 MiB random text, patterns cut from it, whole calls, medians
+// of alternating runs): with 4 low bits of the previous character the plain
+// scan takes 8.4 ms and the SSE2 one 6.1 to 6.4 ms where candidates are rare
+// (sigma 64, m 8, 100 patterns). 3 bits leave more candidates: sigma 20,
+// m 4, 1000 patterns 160 ms instead of 45. 5 bits take 33 ms there but a
+// 64 KiB table that leaves the first-level cache, 1.2 to 1.6 times slower
+// at 10 and 100 patterns. Taking the SSE2 indices through memory instead of
+// word extractions was not faster, so the extractions stay.
 //
 // Cost: preprocessing O(4096 + sum of the patterns' lengths + 16 P) with a
 // P log P sort; search O(n) plus the verifications, each one hash look-up
