@@ -12,6 +12,7 @@
 #include "algorithms/hash_q.h"
 #include "algorithms/multi_catalogue.h"
 #include "algorithms/multi_teddy.h"
+#include "algorithms/multi_fdr.h"
 #include "algorithms/packed_epsm.h"
 #include "algorithms/packed_first_last.h"
 #include "algorithms/packed_ssef.h"
@@ -72,8 +73,7 @@ const std::vector<TExtendedEntry>& ExtendedExact() {
   return entries;
 }
 
-// One row of the multi-pattern extended catalogue, its line colour its map
-// colour.
+// One row of the multi-pattern extended catalogue: its line colour is its map colour.
 TExtendedEntry Multi(const char* name, TColor color, uint8_t marker, TMultiRoutine routine,
                      const char* needs = nullptr, bool (*supported)() = nullptr) {
   TExtendedEntry e{name, color, color, marker};
@@ -88,6 +88,8 @@ const std::vector<TExtendedEntry>& ExtendedMulti() {
   static const std::vector<TExtendedEntry> entries = {
     Multi("Teddy", {250, 240, 0}, 2, TeddySearch, "SSSE3", TeddySupported),
     Multi("Teddy (AVX2)", {250, 0, 240}, 3, TeddyAvx2Search, "AVX2", TeddyAvx2Supported),
+    Multi("FDR", {220, 80, 160}, 2, FdrSearch),
+    Multi("FDR (SSE2)", {60, 160, 250}, 3, FdrSse2Search, "SSE2", FdrSse2Supported),
   };
   // clang-format on
   return entries;
