@@ -11,6 +11,8 @@
 #include "algorithms/fsbndm.h"
 #include "algorithms/hash_q.h"
 #include "algorithms/multi_catalogue.h"
+#include "algorithms/multi_dfc.h"
+#include "algorithms/multi_qgram.h"
 #include "algorithms/packed_epsm.h"
 #include "algorithms/packed_first_last.h"
 #include "algorithms/packed_ssef.h"
@@ -71,8 +73,25 @@ const std::vector<TExtendedEntry>& ExtendedExact() {
   return entries;
 }
 
+// One row of the multi-pattern extended catalogue: its line colour is its map
+// colour; it takes every set.
+TExtendedEntry Multi(const char* name, TColor color, uint8_t marker, TMultiRoutine routine,
+                     const char* needs = nullptr, bool (*supported)() = nullptr) {
+  TExtendedEntry e{name, color, color, marker};
+  e.Multi = routine;
+  e.Needs = needs;
+  e.Supported = supported;
+  return e;
+}
+
 const std::vector<TExtendedEntry>& ExtendedMulti() {
-  static const std::vector<TExtendedEntry> entries = {};
+  // clang-format off
+  static const std::vector<TExtendedEntry> entries = {
+    Multi("BG", {220, 90, 150}, 2, BGSearch),
+    Multi("SOG", {190, 230, 0}, 3, SOGSearch),
+    Multi("DFC", {60, 190, 100}, 1, DFCSearch),
+  };
+  // clang-format on
   return entries;
 }
 

@@ -314,16 +314,20 @@ bool SearchChosen(std::string_view text, const TPatternList& patterns, TMultiHit
   if (patterns.empty()) return true;
   const int32_t shortest = ShapeOf(patterns, 1).Shortest;
   const int32_t q = QgramLength(shortest, static_cast<int64_t>(patterns.size()),
-                                DistinctBytes(patterns, shortest));
+                                DistinctBytes(patterns, shortest), kShiftOr ? 4 : 32);
   return Search<kShiftOr>(text, patterns, q, hits);
 }
 
 }  // namespace
 
-int32_t QgramLength(int32_t shortest, int64_t count, int32_t distinct) {
-  (void)count;
-  (void)distinct;
-  return std::min(shortest, 2);
+int32_t QgramLength(int32_t shortest, int64_t count, int32_t distinct, int64_t spread) {
+  int64_t grams = std::max(distinct, 2);
+  int32_t q = 1;
+  while (q < 4 && count * spread > grams) {
+    ++q;
+    grams *= std::max(distinct, 2);
+  }
+  return std::min(q, shortest);
 }
 
 bool BGSearchQ(std::string_view text, const TPatternList& patterns, int32_t q,

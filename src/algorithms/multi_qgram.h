@@ -10,11 +10,13 @@
 
 namespace mb {
 
-// The q-gram length the searches use for patterns whose shortest length is
-// shortest, count patterns and distinct distinct bytes among their first
-// shortest characters: never more than shortest (a set with a 1-character
-// pattern runs on single characters).
-int32_t QgramLength(int32_t shortest, int64_t count, int32_t distinct);
+// The q-gram length for count patterns whose shortest length is shortest,
+// with distinct bytes among their first shortest characters: the least q
+// from 1 to 4 at which a position of the class pattern accepts at most
+// 1 / spread of the distinct^q q-grams, never more than shortest (a set with
+// a 1-character pattern runs on single characters). BG takes spread 32,
+// SOG 4.
+int32_t QgramLength(int32_t shortest, int64_t count, int32_t distinct, int64_t spread);
 
 // Hits by candidate window, in text order; within a window in the order of
 // the verification table. q from 1 to 4 (above the shortest length it is cut
