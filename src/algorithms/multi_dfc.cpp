@@ -11,18 +11,24 @@
 // compact hash table keyed by its first 1, 2, 4 or 8 characters: a bucket is
 // one array of (key, pattern) pairs, so a look-up reads contiguous memory
 // and compares keys before any pattern. Before a table is read, a second
-// filter of the class rejects most positions that passed the first one:
-// a 256-bit map for class 1, a 2^16-bit map of the first two characters for
-// class 2-3 and one of a hash of the first four characters shared by the
-// longer classes (the paper's progressive filtering). A pattern whose key
-// matches is compared over the rest of its length; one running past the
-// text's end fails. The last text position, with one character left, can
-// only start a 1-character pattern.
+// filter of the class rejects most positions that passed the first one
+// (the paper's progressive filtering): a 256-bit map for class 1, 2^16-bit
+// maps of the first two characters for class 2-3, of a hash of the first
+// four for class 4-7 and of the first eight for the longest class (one map
+// of four characters for both long classes passed a third of the positions
+// at sigma 4; 100 patterns of 8 took about 130 ms so, 70 to 100 ms now).
 //
 // Cost: O(total length + 2^16 bits a filter) to build (cleared at every
 // call); O(n) filter look-ups to search plus the table look-ups of the
 // positions that pass, each O(patterns in the bucket * their length).
-// Space: three 8 KiB bitmaps, the four tables (O(number of patterns)).
+// Space: four 8 KiB bitmaps, the four tables (O(number of patterns)).
+//
+// Layout: the first filter runs over blocks of 4096 positions without a
+// branch, writing the positions that pass into a buffer that the classes
+// then take; where many pass this saves a mispredicted branch each
+// (measured on 10 MiB: sigma 4, m 8, 10 patterns 114 -> 53 ms; sigma 20,
+// m 8, 100 patterns 50 -> 23 ms), and costs a little where few do (sigma
+// 64, m 8, 10 patterns 9-10 -> 12 ms).
 //
 // Deliberate deviations: the paper's classes and tables are tuned for
 // network rule sets (many short patterns); the filters here are the same
@@ -50,6 +56,13 @@ inline uint32_t Hash4(const unsigned char* p) {
   uint32_t v;
   std::memcpy(&v, p, sizeof v);
   return (v * 0x9E3779B1u) >> 16;
+}
+
+// The index of the eight characters at p in the longest class's filter.
+inline uint32_t Hash8(const unsigned char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return static_cast<uint32_t>((v * 0x9E3779B97F4A7C15ull) >> 48);
 }
 
 const unsigned char* Data(const std::string& s) {
@@ -150,6 +163,7 @@ class TDfc {
         single_(256),
         short_(1u << 16),
         long_(1u << 16),
+        longest_(1u << 16),
         table1_(patterns, classes_[0]),
         table2_(patterns, classes_[1]),
         table4_(patterns, classes_[2]),
@@ -164,38 +178,51 @@ class TDfc {
       first_.Set(Load16(p));
       if (pattern.size() < 4)
         short_.Set(Load16(p));
-      else
+      else if (pattern.size() < 8)
         long_.Set(Hash4(p));
+      else
+        longest_.Set(Hash8(p));
     }
   }
 
-  // The hits at every text position.
+  // The hits at every text position. The first filter runs over a block of
+  // positions without a branch, writing the positions that pass into a
+  // buffer, which the classes' filters and tables then take one by one.
   int64_t Search(const unsigned char* t, int64_t n, TMultiHitList* hits) const {
+    std::array<uint32_t, kBlock> passed;
     int64_t found = 0;
-    for (int64_t i = 0; i + 1 < n; ++i)
-      if (first_.Test(Load16(t + i))) [[unlikely]]
-        found += Position(t, n, i, hits);
+    for (int64_t base = 0; base + 1 < n; base += kBlock) {
+      const int64_t end = std::min(base + kBlock, n - 1);
+      std::size_t count = 0;
+      for (int64_t i = base; i < end; ++i) {
+        passed[count] = static_cast<uint32_t>(i - base);
+        count += first_.Test(Load16(t + i)) ? 1 : 0;
+      }
+      for (std::size_t k = 0; k < count; ++k) found += Position(t, n, base + passed[k], hits);
+    }
     if (n > 0 && !classes_[0].empty() && single_.Test(t[n - 1]))
       found += table1_.Verify(t, n, n - 1, hits);
     return found;
   }
 
  private:
+  static constexpr int64_t kBlock = 4096;
+
   // The hits at position i, which has at least two characters.
   [[gnu::noinline]] int64_t Position(const unsigned char* t, int64_t n, int64_t i,
                                      TMultiHitList* hits) const {
     int64_t found = 0;
     if (!classes_[0].empty() && single_.Test(t[i])) found += table1_.Verify(t, n, i, hits);
     if (!classes_[1].empty() && short_.Test(Load16(t + i))) found += table2_.Verify(t, n, i, hits);
-    if (n - i >= 4 && long_.Test(Hash4(t + i))) {
-      if (!classes_[2].empty()) found += table4_.Verify(t, n, i, hits);
-      if (n - i >= 8 && !classes_[3].empty()) found += table8_.Verify(t, n, i, hits);
-    }
+    if (n - i >= 4 && !classes_[2].empty() && long_.Test(Hash4(t + i)))
+      found += table4_.Verify(t, n, i, hits);
+    if (n - i >= 8 && !classes_[3].empty() && longest_.Test(Hash8(t + i)))
+      found += table8_.Verify(t, n, i, hits);
     return found;
   }
 
   std::array<std::vector<int32_t>, 4> classes_;
-  TBitmap first_, single_, short_, long_;
+  TBitmap first_, single_, short_, long_, longest_;
   TCompactTable<1> table1_;
   TCompactTable<2> table2_;
   TCompactTable<4> table4_;

@@ -21,24 +21,35 @@
 // their length (a pattern running past the text's end fails).
 //
 // q-grams: q = 1 and 2 index the table directly (256 and 65536 entries);
-// q = 3 and 4 are hashed (multiplicative hash, 16 bits), which only adds
-// candidates. The table's vectors have 32 bits where P <= 32, else 64.
-// Choice of q (QgramLength), measured on 10 MiB random texts at sigma 4, 20,
-// 64 and 256 with 10, 100 and 1000 patterns of lengths 4, 8 and 16 (see the
-// rule's comment): q grows with the number of patterns and falls with the
-// alphabet, estimated from the distinct bytes of the patterns' prefixes.
-// Patterns shorter than q lower q to their length; a set with a 1-character
-// pattern runs with q = 1 (every text character is a window).
+// q = 3 and 4 are hashed (multiplicative hash, about 32 entries a pattern),
+// which only adds candidates. The table's vectors have 32 bits where
+// P <= 32, else 64.
 //
-// Cost: O(total length + table size) to build (256 or 65536 vectors, cleared
-// at every call); BG searches in O(n * P / (P - ...)) on average, O(n * P)
-// plus verification in the worst case, SOG in O(n) plus verification. Space:
-// the table and the verification buckets, O(number of patterns).
+// Choice of q (QgramLength): the least q at which a position of the class
+// pattern accepts at most 1/32 (BG) or 1/4 (SOG) of the q-grams, with the
+// alphabet estimated by the distinct bytes of the patterns' prefixes; q at
+// most 4 and at most the shortest length. Measured on 10 MiB random texts,
+// sigma 4, 20, 64, 256, m 4, 8, 16, 10, 100 and 1000 patterns, every q
+// (ms, BG q1/q2/q3/q4): sigma 20, m 8, 10 patterns 28/6.2/7.9/8.2; 100
+// patterns 158/18/8.0/7.4; 1000 patterns 177/198/27/10; sigma 64, m 8, 100
+// patterns 129/5.6/8.1/7.4; sigma 4, m 8, 10 patterns 123/43/30/18. BG's
+// skips pay for a sparse filter; SOG reads every position anyway and its
+// hashed q-grams cost more a step, so it wants less (SOG q1/q2/q3/q4: sigma
+// 20, m 8, 100 patterns 109/8.8/14/12; sigma 64, m 8, 10 patterns
+// 7.9/8.5/14/12). Patterns shorter than q lower q to their length: a set
+// with a 1-character pattern runs with q = 1 (every text character is a
+// window).
 //
-// Deliberate deviations: the paper splits large sets into groups searched
-// one after the other; this searches the whole set at once (the hashed
-// q-grams keep its table from filling). The verification keys on up to 8
-// characters of the window rather than a two-level hash of the q-grams.
+// Cost: O(total length + table size) to build (the table is cleared at
+// every call); BG reads at best about n / P q-grams, O(n * P) in the worst
+// case, SOG one q-gram a text position; both plus the verification of the
+// candidates. Space: the table and the verification buckets, O(number of
+// patterns).
+//
+// Choices the paper leaves open: the hashing of the q-grams above; the
+// verification's own hash table keyed on up to 8 characters of the window;
+// vectors of 32 or 64 bits, patterns longer than 64 + q - 1 characters
+// being cut further (the filter then covers their first characters only).
 
 #include "algorithms/multi_qgram.h"
 
@@ -158,7 +169,8 @@ struct TShape {
 
 // The hashed tables have about 32 entries a pattern (from 2^9 to 2^16): at
 // most 1/32 of a position's entries accept while the table stays small
-// enough for the first-level cache with up to 100 patterns.
+// enough for the first-level cache with up to 100 patterns (measured: SOG,
+// q 3, sigma 20, m 8, 10 patterns 27 ms with 2^16 entries, 14 ms with 2^9).
 TShape ShapeOf(const TPatternList& patterns, int32_t q) {
   TShape s;
   s.Shortest = static_cast<int32_t>(patterns.front().size());
