@@ -11,8 +11,10 @@
 #include "algorithms/fsbndm.h"
 #include "algorithms/hash_q.h"
 #include "algorithms/multi_catalogue.h"
-#include "algorithms/multi_teddy.h"
+#include "algorithms/multi_dfc.h"
 #include "algorithms/multi_fdr.h"
+#include "algorithms/multi_qgram.h"
+#include "algorithms/multi_teddy.h"
 #include "algorithms/packed_epsm.h"
 #include "algorithms/packed_first_last.h"
 #include "algorithms/packed_ssef.h"
@@ -73,7 +75,8 @@ const std::vector<TExtendedEntry>& ExtendedExact() {
   return entries;
 }
 
-// One row of the multi-pattern extended catalogue: its line colour is its map colour.
+// One row of the multi-pattern extended catalogue: its line colour is its map
+// colour; it takes every set.
 TExtendedEntry Multi(const char* name, TColor color, uint8_t marker, TMultiRoutine routine,
                      const char* needs = nullptr, bool (*supported)() = nullptr) {
   TExtendedEntry e{name, color, color, marker};
@@ -86,6 +89,9 @@ TExtendedEntry Multi(const char* name, TColor color, uint8_t marker, TMultiRouti
 const std::vector<TExtendedEntry>& ExtendedMulti() {
   // clang-format off
   static const std::vector<TExtendedEntry> entries = {
+    Multi("BG", {220, 90, 150}, 2, BGSearch),
+    Multi("SOG", {190, 230, 0}, 3, SOGSearch),
+    Multi("DFC", {60, 190, 100}, 1, DFCSearch),
     Multi("Teddy", {250, 240, 0}, 2, TeddySearch, "SSSE3", TeddySupported),
     Multi("Teddy (AVX2)", {250, 0, 240}, 3, TeddyAvx2Search, "AVX2", TeddyAvx2Supported),
     Multi("FDR", {220, 80, 160}, 2, FdrSearch),
