@@ -4,7 +4,9 @@
 #include <iterator>
 #include <vector>
 
+#include "algorithms/approx_bpd.h"
 #include "algorithms/approx_catalogue.h"
+#include "algorithms/approx_myers.h"
 #include "algorithms/bsdm.h"
 #include "algorithms/ebom.h"
 #include "algorithms/exact_catalogue.h"
@@ -101,8 +103,20 @@ const std::vector<TExtendedEntry>& ExtendedMulti() {
   return entries;
 }
 
+// One row of the approximate extended catalogue: its line colour is its map colour.
+TExtendedEntry Approx(const char* name, TColor color, uint8_t marker, TApproxRoutine routine) {
+  TExtendedEntry e{name, color, color, marker};
+  e.Approx = routine;
+  return e;
+}
+
 const std::vector<TExtendedEntry>& ExtendedApprox() {
-  static const std::vector<TExtendedEntry> entries = {};
+  // clang-format off
+  static const std::vector<TExtendedEntry> entries = {
+    Approx("Myers (bit-vector)", {170, 90, 160}, 1, ApproxMyers),
+    Approx("BPD", {230, 200, 0}, 2, ApproxBPD),
+  };
+  // clang-format on
   return entries;
 }
 
