@@ -94,9 +94,9 @@ const std::vector<TExtendedEntry>& ExtendedMulti() {
     Multi("BG", {220, 90, 150}, 2, BGSearch),
     Multi("SOG", {190, 230, 0}, 3, SOGSearch),
     Multi("DFC", {60, 190, 100}, 1, DFCSearch),
-    Multi("Teddy", {250, 240, 0}, 2, TeddySearch, "SSSE3", TeddySupported),
+    Multi("Teddy", {210, 20, 80}, 2, TeddySearch, "SSSE3", TeddySupported),
     Multi("Teddy (AVX2)", {250, 0, 240}, 3, TeddyAvx2Search, "AVX2", TeddyAvx2Supported),
-    Multi("FDR", {220, 80, 160}, 2, FdrSearch),
+    Multi("FDR", {90, 60, 250}, 2, FdrSearch),
     Multi("FDR (SSE2)", {60, 160, 250}, 3, FdrSse2Search, "SSE2", FdrSse2Supported),
   };
   // clang-format on

@@ -99,14 +99,20 @@ TEST(Placement, APlacementEffectShowsAsSpreadAndIsNotDecided) {
       setup);
   const TCellStats* cell = statistics.Cell(1, 2);
   ASSERT_NE(cell, nullptr);
-  const TSampleSummary& placed = cell->Algorithms[1];
-  EXPECT_LT(placed.Min, 300000);  // ns: fast somewhere
-  EXPECT_GT(placed.Max, 500000);  // and slow elsewhere
-  EXPECT_NE(cell->Verdict.Verdict, TVerdict::Decided);
-  // Every iteration at its recorded offset.
+  // Every iteration at its recorded offset, in both halves of the page.
   ASSERT_EQ(offsets.size(), 12u);
   for (std::size_t i = 0; i < offsets.size(); ++i)
     EXPECT_EQ(offsets[i], TextOffset(1, 2, static_cast<int64_t>(i)));
+  const auto lower = std::count_if(offsets.begin(), offsets.end(),
+                                   [](uint32_t o) { return o < kPlacementPage / 2; });
+  EXPECT_GE(lower, 3);
+  EXPECT_LE(lower, 9);
+  // Entry 1 was fast somewhere: faster than entry 2 ever was. Compared with
+  // entry 2's own samples rather than a fixed time, so that a busy machine,
+  // which stretches both alike, does not decide the test.
+  EXPECT_LT(cell->Algorithms[1].Min, cell->Algorithms[2].Min);
+  EXPECT_GT(cell->Algorithms[1].Max, cell->Algorithms[2].Min);
+  EXPECT_NE(cell->Verdict.Verdict, TVerdict::Decided);
 }
 
 }  // namespace
