@@ -4,7 +4,9 @@
 #include <iterator>
 #include <vector>
 
+#include "algorithms/approx_abndm.h"
 #include "algorithms/approx_catalogue.h"
+#include "algorithms/approx_pex.h"
 #include "algorithms/bsdm.h"
 #include "algorithms/ebom.h"
 #include "algorithms/exact_catalogue.h"
@@ -33,6 +35,20 @@ TExtendedEntry Exact(const char* name, TColor color, uint8_t marker, TExactRouti
                      bool (*supported)() = nullptr) {
   TExtendedEntry e{name, color, color, marker};
   e.Exact = routine;
+  e.MinM = minM;
+  e.MaxM = maxM;
+  e.Needs = needs;
+  e.Supported = supported;
+  return e;
+}
+
+// One row of the approximate extended catalogue: its line colour is its map
+// colour.
+TExtendedEntry Approx(const char* name, TColor color, uint8_t marker, TApproxRoutine routine,
+                      int32_t minM = 1, int32_t maxM = INT32_MAX, const char* needs = nullptr,
+                      bool (*supported)() = nullptr) {
+  TExtendedEntry e{name, color, color, marker};
+  e.Approx = routine;
   e.MinM = minM;
   e.MaxM = maxM;
   e.Needs = needs;
@@ -77,7 +93,12 @@ const std::vector<TExtendedEntry>& ExtendedMulti() {
 }
 
 const std::vector<TExtendedEntry>& ExtendedApprox() {
-  static const std::vector<TExtendedEntry> entries = {};
+  // clang-format off
+  static const std::vector<TExtendedEntry> entries = {
+    Approx("ABNDM", {120, 0, 90}, 1, ApproxABNDM),
+    Approx("PEX", {200, 210, 0}, 2, ApproxPEX),
+  };
+  // clang-format on
   return entries;
 }
 
