@@ -11,19 +11,18 @@
 // occurrence may start there, and the next window starts at the longest
 // such suffix. When the whole window was read and is within k errors of a
 // prefix, an occurrence may start at the window's first character; the
-// stretch from there to m + k characters on is verified forwards by the
-// dynamic-programming column with cut-off, which yields every end position
-// with its least number of errors. Stretches that touch or overlap are
-// verified as one, so every text position is verified at most once and its
-// hit is reported once, in order. The verification of a stretch starts at
-// the start of every occurrence ending inside it, so the least number of
-// errors found is the true one.
+// stretch from there to m + k characters on is verified forwards, which
+// yields every end position with its least number of errors. Stretches that
+// touch or overlap are verified as one, so every text position is verified
+// at most once and its hit is reported once, in order. The verification of a
+// stretch starts at or before the start of every occurrence ending inside it,
+// so the least number of errors found is the true one.
 //
-// Cost: preprocessing O(m + 256) for the masks and the column; search
+// Cost: preprocessing O(m + 256) for the masks and the verifier; search
 // O(kn) word operations in the worst case, and on random texts with small
 // k / m about O(n k log(m) / (m - k)) (windows read only a few characters);
 // the verification O(k (m + k)) per candidate window; space 256 words, k + 1
-// rows and the column of m + 1 cells.
+// rows and the verifier's state (at most m + 1 cells).
 //
 // Follows G. Navarro and M. Raffinot, "Fast and flexible string matching by
 // combining bit-parallelism and suffix automata", ACM Journal of
@@ -33,15 +32,23 @@
 // Deliberate deviations:
 // - The final state has no insertion loop. An occurrence whose first text
 //   character is an inserted one is never needed: without that character
-//   the rest ends at the same position with one error less. Without the
-//   loop, a suffix of k characters or fewer does not count as a prefix by
-//   deleting all of itself, which would cap every shift at m - 2k.
+//   the rest ends at the same position with one error less. So fewer
+//   windows become candidates; the shifts stay at most m - 2k (a suffix of
+//   up to k characters is within k substitutions of a prefix).
 // - Rows are 64 bits. A longer pattern is filtered with the automaton of its
 //   first 64 characters (a window of 64 - k characters; an occurrence of the
 //   whole pattern starts with one of this prefix) and verified whole; with
-//   k >= 64 no window is left and the whole text is verified.
-// - The verifier is the cut-off column rather than a bit-vector, so that any
-//   m is verified the same way; candidates are rare where ABNDM pays.
+//   k >= 32 the window rule below leaves the whole text to the verifier.
+// - The verifier is the row-wise automaton (32-bit rows) for m <= 32 and the
+//   dynamic-programming column with cut-off above; both continue a stretch
+//   where the previous one ended. The automaton scans up to three times as
+//   fast as the column (10 MiB of random text, sigma 4 to 64, m 8 to 32).
+// - Where w - k < 1 for the window length w (k about m / 2 and above), a
+//   suffix of k characters is always within k errors of a prefix, so no
+//   window shifts by more than one character and each is read for k + 1
+//   characters or more: then the whole text goes through the verifier alone.
+//   Measured at sigma 4, m 16, k 8: 15.5 s windowed against 2.4 s for the
+//   automaton alone; m 32, k 16: 47 s against 3.4 s (10 MiB, loaded machine).
 
 #include "algorithms/approx_abndm.h"
 
@@ -124,7 +131,7 @@ int32_t Search(std::string_view text, std::string_view pattern, int32_t k, Verif
 
   const std::string_view head = pattern.substr(0, kRowBits);
   const auto w = static_cast<int32_t>(head.size()) - k;
-  if (w < 1) {
+  if (w - k < 1) {
     verifier.Scan(t, 0, n, onHit);
     return first;
   }

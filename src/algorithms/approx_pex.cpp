@@ -6,8 +6,8 @@
 // position t whose pattern offset is o marks the stretch from t - o - k to
 // t - o + m + k, which holds every occurrence the piece can belong to. The
 // marked stretches are merged (touching or overlapping ones into one) and
-// each is verified forwards by the dynamic-programming column with cut-off,
-// started afresh at the stretch's first character. Every occurrence lies
+// each is verified forwards, started afresh at the stretch's first
+// character. Every occurrence lies
 // whole inside one merged stretch, so every hit is reported once, in order,
 // with its least number of errors.
 //
@@ -15,11 +15,16 @@
 // length L = m div (k + 1): a window of L characters shifts by the table
 // entry of its last q characters (q-grams hashed into 2^16 entries) and,
 // where that entry is 0, compares the pieces whose last q-gram hashes alike.
+// q is the shortest length whose possible q-grams outnumber the pieces' twice
+// (Wu and Manber's rule), the alphabet's size taken as the number of distinct
+// pattern characters; measured at sigma 4: q = 2 for 4 pieces of 8
+// characters marked as fast as q = 3 but shifted less (135 against 69 ms on
+// 10 MiB, m 32, k 3).
 //
 // Cost: preprocessing O(m + 2^16) for the shift table and O(k log k) to sort
 // the pieces; the scan O(n / (L - q + 1)) table look-ups at best and O(n k L)
 // at worst; the verification O(k (m + 2k)) per marked stretch; space the
-// table (128 KiB), the pieces, the column and the pending stretches.
+// table (128 KiB), the pieces, the verifier and the pending stretches.
 //
 // Follows S. Wu and U. Manber, "Fast text searching allowing errors",
 // CACM 35(10), 1992 (the partition and the multi-pattern scan), and
@@ -27,9 +32,12 @@
 // matching", Information Processing Letters 72, 1999.
 //
 // Deliberate deviations:
-// - Pieces shorter than kMinPiece characters would mark nearly every text
-//   position; then the whole text goes through the column alone.
-// - The stretches are verified by the plain column, not hierarchically.
+// - Where the pieces are too short to filter, the whole text goes through the
+//   verifier alone: when a random text of the pattern's alphabet would mark
+//   kMarkLimit or more positions per character (WorthFiltering).
+// - The verifier is the row-wise automaton (32-bit rows) for m <= 32 and the
+//   dynamic-programming column with cut-off above, not the hierarchical
+//   verification of piece neighbourhoods; a stretch is verified as a whole.
 // - The pieces all have length m div (k + 1); the m mod (k + 1) characters
 //   left over at the pattern's end belong to no piece (the pigeonhole
 //   argument needs only k + 1 disjoint pieces).
