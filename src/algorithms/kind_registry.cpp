@@ -4,9 +4,11 @@
 #include <iterator>
 #include <vector>
 
+#include "algorithms/approx_abndm.h"
 #include "algorithms/approx_bpd.h"
 #include "algorithms/approx_catalogue.h"
 #include "algorithms/approx_myers.h"
+#include "algorithms/approx_pex.h"
 #include "algorithms/bsdm.h"
 #include "algorithms/ebom.h"
 #include "algorithms/exact_catalogue.h"
@@ -39,6 +41,20 @@ TExtendedEntry Exact(const char* name, TColor color, uint8_t marker, TExactRouti
                      bool (*supported)() = nullptr) {
   TExtendedEntry e{name, color, color, marker};
   e.Exact = routine;
+  e.MinM = minM;
+  e.MaxM = maxM;
+  e.Needs = needs;
+  e.Supported = supported;
+  return e;
+}
+
+// One row of the approximate extended catalogue: its line colour is its map
+// colour.
+TExtendedEntry Approx(const char* name, TColor color, uint8_t marker, TApproxRoutine routine,
+                      int32_t minM = 1, int32_t maxM = INT32_MAX, const char* needs = nullptr,
+                      bool (*supported)() = nullptr) {
+  TExtendedEntry e{name, color, color, marker};
+  e.Approx = routine;
   e.MinM = minM;
   e.MaxM = maxM;
   e.Needs = needs;
@@ -103,18 +119,13 @@ const std::vector<TExtendedEntry>& ExtendedMulti() {
   return entries;
 }
 
-// One row of the approximate extended catalogue: its line colour is its map colour.
-TExtendedEntry Approx(const char* name, TColor color, uint8_t marker, TApproxRoutine routine) {
-  TExtendedEntry e{name, color, color, marker};
-  e.Approx = routine;
-  return e;
-}
-
 const std::vector<TExtendedEntry>& ExtendedApprox() {
   // clang-format off
   static const std::vector<TExtendedEntry> entries = {
     Approx("Myers (bit-vector)", {170, 90, 160}, 1, ApproxMyers),
     Approx("BPD", {230, 200, 0}, 2, ApproxBPD),
+    Approx("ABNDM", {120, 0, 90}, 1, ApproxABNDM),
+    Approx("PEX", {100, 100, 250}, 2, ApproxPEX),
   };
   // clang-format on
   return entries;
