@@ -1,8 +1,9 @@
 #include "ui/run_status.h"
 
+#include <chrono>
+
 #include <utility>
 
-#include "platform/clock.h"
 #include "ui/controls.h"
 
 namespace mb::ui {
@@ -27,6 +28,19 @@ QString ProgressText(const TRunProgress& progress, int32_t m, int32_t sigma,
   return QString::fromStdString(text);
 }
 
+namespace {
+
+// The status line's own clock, in milliseconds. Not the run's tick source:
+// the line only shows time, and reading the run's clock here would put
+// reads between those that time the run.
+int64_t DisplayClockMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
 TRunStatusLine::TRunStatusLine(QWidget* window) : window_(window), bar_(new QStatusBar(window)) {
   bar_->setObjectName("Statuszeile");
   bar_->setSizeGripEnabled(false);
@@ -34,7 +48,7 @@ TRunStatusLine::TRunStatusLine(QWidget* window) : window_(window), bar_(new QSta
 }
 
 void TRunStatusLine::Begin(int64_t total, std::vector<std::string> rowNames) {
-  progress_.emplace(total, TickCount());
+  progress_.emplace(total, DisplayClockMs());
   row_names_ = std::move(rowNames);
   Place(bar_, 0, window_->height() - kStatusHeight, window_->width(), kStatusHeight);
   bar_->show();
@@ -44,7 +58,7 @@ void TRunStatusLine::Begin(int64_t total, std::vector<std::string> rowNames) {
 
 void TRunStatusLine::CellDone(int32_t m, int32_t sigma) {
   if (!progress_) return;
-  const int64_t now = TickCount();
+  const int64_t now = DisplayClockMs();
   progress_->CellDone(now);
   bar_->showMessage(ProgressText(*progress_, m, sigma, row_names_, now));
 }

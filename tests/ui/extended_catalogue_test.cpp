@@ -116,7 +116,7 @@ TEST_F(ExtendedCatalogue, OffAtTheStartWithEveryLegendAsBuilt) {
 }
 
 // On, the exact legend lists the extended entries after the catalogue in a
-// scroll area; the kinds without extended entries keep their legends. Off
+// scroll area, and so do the other kinds' where their rows do not fit. Off
 // again, the rows go back into the box where they were.
 TEST_F(ExtendedCatalogue, LegendsListTheEntriesInAScrollAreaWhileOn) {
   const TKindPage& p = form_->Page(kSimpleKind);
@@ -133,8 +133,14 @@ TEST_F(ExtendedCatalogue, LegendsListTheEntriesInAScrollAreaWhileOn) {
             24 * static_cast<int>(p.ExtendedBoxes.size() - 1));
   EXPECT_GE(area->widget()->minimumHeight(), p.ExtendedBoxes.back()->geometry().bottom());
   EXPECT_GT(area->widget()->minimumHeight(), p.Legend->height());
-  for (int32_t kind : {kMultiKind, kApproxKind})
-    EXPECT_TRUE(form_->Page(kind).Legend->findChildren<QScrollArea*>().isEmpty()) << kind;
+  // The other kinds list theirs too, in a scroll area where they do not fit.
+  for (int32_t kind : {kMultiKind, kApproxKind}) {
+    const TKindPage& other = form_->Page(kind);
+    EXPECT_EQ(BoxNames(other.ExtendedBoxes), ExtendedNames(kind)) << kind;
+    const int rows = static_cast<int>(other.LegendBoxes.size() + other.ExtendedBoxes.size());
+    EXPECT_EQ(other.Rows->Scrolling(), 24 + 24 * (rows - 1) + 20 > other.Legend->height() - 4)
+        << kind;
+  }
   ASSERT_TRUE(detail_->ExtendedCatalogue());
   EXPECT_EQ(BoxNames(detail_->Legend(kSimpleKind).ExtendedBoxes), ExtendedNames(kSimpleKind));
 

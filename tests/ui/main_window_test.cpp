@@ -438,6 +438,7 @@ TEST_F(MainWindow, TiedCellsEntryStripesTiedCellsOnlyWhileChecked) {
   EXPECT_EQ(captions,
             (QStringList{"Bild speichern", "Details zu dieser Zeile", "Details zu dieser Spalte",
                          "Unentschiedene Zellen zeigen", "Erweiterter Katalog",
+                         QString::fromUtf8("Weitere Optionen\u2026"),
                          QString::fromUtf8("Mit Ergebnis vergleichen\u2026"),
                          QString::fromUtf8("Zur\u00fcck zur Karte")}));
   EXPECT_TRUE(entry->isCheckable());
