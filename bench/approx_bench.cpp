@@ -77,25 +77,6 @@ int64_t PlainDP(std::string_view text, std::string_view pattern, int32_t k) {
   return hits;
 }
 
-double ThreadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-template <typename F>
-double TimeCall(F&& call) {
-  const double start = ThreadSeconds();
-  call();
-  return ThreadSeconds() - start;
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 void BM_Approx(benchmark::State& state) {
   const auto entry = static_cast<int>(state.range(0));
   const auto sigma = static_cast<int32_t>(state.range(1));

@@ -3,10 +3,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/random.h"
 #include "platform/heap_policy.h"
@@ -14,6 +18,31 @@
 namespace mb::bench {
 
 inline constexpr int32_t kMiB = 1 << 20;
+
+// The thread's processor time in seconds: on a machine shared with other
+// work, the time this thread was not running counts against neither side of
+// a comparison.
+inline double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// The processor time of one call, in seconds.
+template <typename F>
+double TimeCall(F&& call) {
+  const double start = ThreadSeconds();
+  call();
+  return ThreadSeconds() - start;
+}
+
+// The median of v (the mean of the middle two for an even count); 0 for none.
+inline double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t h = v.size() / 2;
+  return v.size() % 2 == 1 ? v[h] : (v[h - 1] + v[h]) / 2;
+}
 
 // Memory a timed call frees stays mapped for the next one, as in the
 // program's runs, so that no figure depends on what the process allocated

@@ -124,13 +124,6 @@ bool HoldsEveryByte(const std::string& text) {
   return std::all_of(seen.begin(), seen.end(), [](bool b) { return b; });
 }
 
-// The CPU time this thread has used, in seconds.
-double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
-
 void BM_ExactRef(benchmark::State& state, int contestant) {
   const auto sigma = static_cast<int32_t>(state.range(0));
   const auto m = static_cast<int32_t>(state.range(1));

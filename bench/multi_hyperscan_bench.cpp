@@ -114,27 +114,6 @@ int64_t HyperscanSearch(std::string_view text, const TPatternList& patterns, TEn
   return result;
 }
 
-// The thread's processor time: on a machine shared with other work, the
-// time this thread was not running does not count against either side.
-double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
-
-template <typename F>
-double TimeCall(F&& call) {
-  const double start = ThreadSeconds();
-  call();
-  return ThreadSeconds() - start;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t h = v.size() / 2;
-  return v.size() % 2 == 1 ? v[h] : (v[h - 1] + v[h]) / 2;
-}
-
 // Entries 0..8 are the catalogue's, the rest the extended catalogue's.
 int EntryCount() {
   return kMultiAlgorithmCount + static_cast<int>(DescribeKind(kMultiKind).Extended.size());

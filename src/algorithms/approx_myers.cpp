@@ -35,7 +35,9 @@
 // segment's step is a chain of about ten dependent operations, so a single
 // chain leaves most of the processor idle (measured, 10 MiB, sigma 4, m 32,
 // k 3, against the row-wise automaton: 1.2 to 1.35 times as fast with one
-// segment, 1.8 to 2.3 times with four; on a busy machine, medians). The
+// segment, 1.8 to 2.3 times with four; on a busy machine, medians; 3 lanes
+// measure as 4, 6 lanes slower), and one branch tests all lanes for a hit
+// (1 MiB, m 32, k 3: from 1.2 to 1.5 to 1.7 to 1.8 times the automaton). The
 // last block may be shorter than 64 rows, so its drop test uses its own
 // height. An error bound that gives k < 0 or k >= m is refused (result -1).
 
@@ -104,7 +106,9 @@ void RunLanes(const unsigned char* t, const uint64_t* peq, uint64_t rows, int32_
     at[s] = t + lanes[s].Begin;
   }
   const uint64_t high = (rows >> 1) + 1;
+  const int32_t above = k + 1;
   for (int64_t done = 0; done < length;) {
+    int32_t any = 0;  // negative when some lane's score is at most k
     for (int s = 0; s < Lanes; ++s) {
       const uint64_t eq = peq[at[s][done]];
       const uint64_t xv = eq | vn[s];
@@ -114,8 +118,11 @@ void RunLanes(const unsigned char* t, const uint64_t* peq, uint64_t rows, int32_
       score[s] += static_cast<int32_t>((ph & high) != 0) - static_cast<int32_t>((mh & high) != 0);
       vp[s] = (mh << 1) | ~(xv | (ph << 1));
       vn[s] = (ph << 1) & xv;
+      any |= score[s] - above;
     }
     ++done;
+    // Hits are rare: one branch for all lanes, the lanes sorted out after it.
+    if (any >= 0) continue;
     for (int s = 0; s < Lanes; ++s) {
       if (score[s] <= k && done > lanes[s].Quiet) {
         const auto position = static_cast<int32_t>(lanes[s].Begin + done);

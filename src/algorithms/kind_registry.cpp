@@ -2,6 +2,7 @@
 
 #include <array>
 #include <iterator>
+#include <type_traits>
 #include <vector>
 
 #include "algorithms/approx_abndm.h"
@@ -35,26 +36,19 @@ namespace {
 // position take up to this many characters.
 constexpr int32_t kLongestPattern = kMaxMLimit;
 
-// One row of the exact extended catalogue: its line colour is its map colour.
-TExtendedEntry Exact(const char* name, TColor color, uint8_t marker, TExactRoutine routine,
-                     int32_t minM = 1, int32_t maxM = INT32_MAX, const char* needs = nullptr,
-                     bool (*supported)() = nullptr) {
+// One row of an extended catalogue, of the kind its routine's type names:
+// its line colour is its map colour.
+template <class Routine>
+TExtendedEntry Row(const char* name, TColor color, uint8_t marker, Routine routine,
+                   int32_t minM = 1, int32_t maxM = INT32_MAX, const char* needs = nullptr,
+                   bool (*supported)() = nullptr) {
   TExtendedEntry e{name, color, color, marker};
-  e.Exact = routine;
-  e.MinM = minM;
-  e.MaxM = maxM;
-  e.Needs = needs;
-  e.Supported = supported;
-  return e;
-}
-
-// One row of the approximate extended catalogue: its line colour is its map
-// colour.
-TExtendedEntry Approx(const char* name, TColor color, uint8_t marker, TApproxRoutine routine,
-                      int32_t minM = 1, int32_t maxM = INT32_MAX, const char* needs = nullptr,
-                      bool (*supported)() = nullptr) {
-  TExtendedEntry e{name, color, color, marker};
-  e.Approx = routine;
+  if constexpr (std::is_same_v<Routine, TExactRoutine>)
+    e.Exact = routine;
+  else if constexpr (std::is_same_v<Routine, TMultiRoutine>)
+    e.Multi = routine;
+  else
+    e.Approx = routine;
   e.MinM = minM;
   e.MaxM = maxM;
   e.Needs = needs;
@@ -70,50 +64,39 @@ TExtendedEntry Approx(const char* name, TColor color, uint8_t marker, TApproxRou
 const std::vector<TExtendedEntry>& ExtendedExact() {
   // clang-format off
   static const std::vector<TExtendedEntry> entries = {
-    Exact("Hash3", {80, 180, 60}, 1, Hash3Search, 1, kLongestPattern),
-    Exact("Hash5", {240, 80, 200}, 2, Hash5Search, 1, kLongestPattern),
-    Exact("Hash8", {80, 200, 200}, 3, Hash8Search, 1, kLongestPattern),
-    Exact("QF", {200, 180, 60}, 0, QgramFilterSearch, 1, kLongestPattern),
-    Exact("Two-Way", {40, 60, 180}, 1, TwoWaySearch, 1, kLongestPattern),
-    Exact("SBNDMq2", {140, 100, 220}, 2, SBNDMq2Search),
-    Exact("SBNDMq4", {0, 180, 220}, 3, SBNDMq4Search),
-    Exact("FSBNDM", {180, 20, 60}, 0, FSBNDMSearch),
-    Exact("FSBNDMq31", {0, 200, 60}, 1, FSBNDMq31Search),
-    Exact("FSBNDMq42", {60, 0, 60}, 2, FSBNDMq42Search),
-    Exact("EBOM", {220, 140, 140}, 3, EBOMSearch),
-    Exact("BSDM", {160, 60, 160}, 0, BSDMSearch),
-    Exact("WFR", {180, 100, 80}, 1, WFRSearch),
-    Exact("EPSM", {60, 120, 240}, 0, EpsmSearch, 1, INT32_MAX, "SSE4.2", EpsmSupported),
-    Exact("EPSM (AVX2)", {240, 60, 100}, 1, EpsmAvx2Search, 1, INT32_MAX, "AVX2", EpsmAvx2Supported),
-    Exact("SSEF", {40, 240, 120}, 2, SsefSearch, 16, INT32_MAX, "SSE2", SsefSupported),
-    Exact("Packed first/last (AVX2)", {140, 240, 20}, 3, PackedFirstLastAvx2Search, 1, INT32_MAX, "AVX2", PackedFirstLastAvx2Supported),
-    Exact("Packed first/last (SSE2)", {100, 20, 240}, 0, PackedFirstLastSse2Search, 1, INT32_MAX, "SSE2", PackedFirstLastSse2Supported),
+    Row("Hash3", {80, 180, 60}, 1, Hash3Search, 1, kLongestPattern),
+    Row("Hash5", {240, 80, 200}, 2, Hash5Search, 1, kLongestPattern),
+    Row("Hash8", {80, 200, 200}, 3, Hash8Search, 1, kLongestPattern),
+    Row("QF", {200, 180, 60}, 0, QgramFilterSearch, 1, kLongestPattern),
+    Row("Two-Way", {40, 60, 180}, 1, TwoWaySearch, 1, kLongestPattern),
+    Row("SBNDMq2", {140, 100, 220}, 2, SBNDMq2Search),
+    Row("SBNDMq4", {0, 180, 220}, 3, SBNDMq4Search),
+    Row("FSBNDM", {180, 20, 60}, 0, FSBNDMSearch),
+    Row("FSBNDMq31", {0, 200, 60}, 1, FSBNDMq31Search),
+    Row("FSBNDMq42", {60, 0, 60}, 2, FSBNDMq42Search),
+    Row("EBOM", {220, 140, 140}, 3, EBOMSearch),
+    Row("BSDM", {160, 60, 160}, 0, BSDMSearch),
+    Row("WFR", {180, 100, 80}, 1, WFRSearch),
+    Row("EPSM", {60, 120, 240}, 0, EpsmSearch, 1, INT32_MAX, "SSE4.2", EpsmSupported),
+    Row("EPSM (AVX2)", {240, 60, 100}, 1, EpsmAvx2Search, 1, INT32_MAX, "AVX2", EpsmAvx2Supported),
+    Row("SSEF", {40, 240, 120}, 2, SsefSearch, 16, INT32_MAX, "SSE2", SsefSupported),
+    Row("Packed first/last (AVX2)", {140, 240, 20}, 3, PackedFirstLastAvx2Search, 1, INT32_MAX, "AVX2", PackedFirstLastAvx2Supported),
+    Row("Packed first/last (SSE2)", {100, 20, 240}, 0, PackedFirstLastSse2Search, 1, INT32_MAX, "SSE2", PackedFirstLastSse2Supported),
   };
   // clang-format on
   return entries;
 }
 
-// One row of the multi-pattern extended catalogue: its line colour is its map
-// colour; it takes every set.
-TExtendedEntry Multi(const char* name, TColor color, uint8_t marker, TMultiRoutine routine,
-                     const char* needs = nullptr, bool (*supported)() = nullptr) {
-  TExtendedEntry e{name, color, color, marker};
-  e.Multi = routine;
-  e.Needs = needs;
-  e.Supported = supported;
-  return e;
-}
-
 const std::vector<TExtendedEntry>& ExtendedMulti() {
   // clang-format off
   static const std::vector<TExtendedEntry> entries = {
-    Multi("BG", {220, 90, 150}, 2, BGSearch),
-    Multi("SOG", {190, 230, 0}, 3, SOGSearch),
-    Multi("DFC", {60, 190, 100}, 1, DFCSearch),
-    Multi("Teddy", {210, 20, 80}, 2, TeddySearch, "SSSE3", TeddySupported),
-    Multi("Teddy (AVX2)", {250, 0, 240}, 3, TeddyAvx2Search, "AVX2", TeddyAvx2Supported),
-    Multi("FDR", {90, 60, 250}, 2, FdrSearch),
-    Multi("FDR (SSE2)", {60, 160, 250}, 3, FdrSse2Search, "SSE2", FdrSse2Supported),
+    Row("BG", {220, 90, 150}, 2, BGSearch),
+    Row("SOG", {190, 230, 0}, 3, SOGSearch),
+    Row("DFC", {60, 190, 100}, 1, DFCSearch),
+    Row("Teddy", {210, 20, 80}, 2, TeddySearch, 1, INT32_MAX, "SSSE3", TeddySupported),
+    Row("Teddy (AVX2)", {250, 0, 240}, 3, TeddyAvx2Search, 1, INT32_MAX, "AVX2", TeddyAvx2Supported),
+    Row("FDR", {90, 60, 250}, 2, FdrSearch),
+    Row("FDR (SSE2)", {60, 160, 250}, 3, FdrSse2Search, 1, INT32_MAX, "SSE2", FdrSse2Supported),
   };
   // clang-format on
   return entries;
@@ -122,10 +105,10 @@ const std::vector<TExtendedEntry>& ExtendedMulti() {
 const std::vector<TExtendedEntry>& ExtendedApprox() {
   // clang-format off
   static const std::vector<TExtendedEntry> entries = {
-    Approx("Myers (bit-vector)", {170, 90, 160}, 1, ApproxMyers),
-    Approx("BPD", {230, 200, 0}, 2, ApproxBPD),
-    Approx("ABNDM", {120, 0, 90}, 1, ApproxABNDM),
-    Approx("PEX", {100, 100, 250}, 2, ApproxPEX),
+    Row("Myers (bit-vector)", {170, 90, 160}, 1, ApproxMyers),
+    Row("BPD", {230, 200, 0}, 2, ApproxBPD),
+    Row("ABNDM", {120, 0, 90}, 1, ApproxABNDM),
+    Row("PEX", {100, 100, 250}, 2, ApproxPEX),
   };
   // clang-format on
   return entries;
