@@ -37,7 +37,11 @@
 // k 3, against the row-wise automaton: 1.2 to 1.35 times as fast with one
 // segment, 1.8 to 2.3 times with four; on a busy machine, medians; 3 lanes
 // measure as 4, 6 lanes slower), and one branch tests all lanes for a hit
-// (1 MiB, m 32, k 3: from 1.2 to 1.5 to 1.7 to 1.8 times the automaton). The
+// (1 MiB, m 32, k 3: from 1.2 to 1.5 to 1.7 to 1.8 times the automaton).
+// Where the processor has AVX2, the four lanes share one 256-bit register,
+// each of the step's operations one instruction for all four, and only the
+// table look-ups stay scalar (1 MiB, m 32, k 3: 4.4 to 5.9 times the
+// automaton, against 1.7 to 1.8 with the lanes in scalar registers). The
 // last block may be shorter than 64 rows, so its drop test uses its own
 // height. An error bound that gives k < 0 or k >= m is refused (result -1).
 
@@ -45,6 +49,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+
+#include <immintrin.h>
 
 #include "algorithms/approx_catalogue.h"
 
@@ -140,6 +147,82 @@ void RunLanes(const unsigned char* t, const uint64_t* peq, uint64_t rows, int32_
   }
 }
 
+// The hits of the lanes whose scores are at most k after `done` characters.
+void ReportLanes(TLane* lanes, int lanesCount, const int64_t* score, int32_t k, int64_t done) {
+  for (int s = 0; s < lanesCount; ++s) {
+    if (score[s] <= k && done > lanes[s].Quiet) {
+      const auto position = static_cast<int32_t>(lanes[s].Begin + done);
+      if (lanes[s].First == 0) lanes[s].First = position;
+      if (lanes[s].Hits != nullptr)
+        lanes[s].Hits->push_back({position, static_cast<int32_t>(score[s])});
+    }
+  }
+}
+
+// RunLanes<4> with the four lanes in the 64-bit halves of one 256-bit
+// register: the step's dozen operations then cost one instruction each for
+// all lanes, and only the four table look-ups stay scalar.
+__attribute__((target("avx2"))) void RunFourLanesAvx2(const unsigned char* t, const uint64_t* peq,
+                                                      uint64_t rows, int32_t k, TLane* lanes,
+                                                      int64_t length) {
+  __m256i vp =
+      _mm256_set_epi64x(static_cast<int64_t>(lanes[3].Vp), static_cast<int64_t>(lanes[2].Vp),
+                        static_cast<int64_t>(lanes[1].Vp), static_cast<int64_t>(lanes[0].Vp));
+  __m256i vn =
+      _mm256_set_epi64x(static_cast<int64_t>(lanes[3].Vn), static_cast<int64_t>(lanes[2].Vn),
+                        static_cast<int64_t>(lanes[1].Vn), static_cast<int64_t>(lanes[0].Vn));
+  __m256i score = _mm256_set_epi64x(lanes[3].Score, lanes[2].Score, lanes[1].Score, lanes[0].Score);
+  const unsigned char* const a0 = t + lanes[0].Begin;
+  const unsigned char* const a1 = t + lanes[1].Begin;
+  const unsigned char* const a2 = t + lanes[2].Begin;
+  const unsigned char* const a3 = t + lanes[3].Begin;
+  const uint64_t highBit = (rows >> 1) + 1;
+  const __m256i high = _mm256_set1_epi64x(static_cast<int64_t>(highBit));
+  const __m128i shift = _mm_cvtsi32_si128(std::countr_zero(highBit));
+  const __m256i ones = _mm256_set1_epi64x(-1);
+  const __m256i above = _mm256_set1_epi64x(k + 1);
+  for (int64_t done = 0; done < length;) {
+    const __m256i eq =
+        _mm256_set_epi64x(static_cast<int64_t>(peq[a3[done]]), static_cast<int64_t>(peq[a2[done]]),
+                          static_cast<int64_t>(peq[a1[done]]), static_cast<int64_t>(peq[a0[done]]));
+    const __m256i xv = _mm256_or_si256(eq, vn);
+    const __m256i xh =
+        _mm256_or_si256(_mm256_xor_si256(_mm256_add_epi64(_mm256_and_si256(eq, vp), vp), vp), eq);
+    const __m256i ph = _mm256_or_si256(vn, _mm256_andnot_si256(_mm256_or_si256(xh, vp), ones));
+    const __m256i mh = _mm256_and_si256(vp, xh);
+    score = _mm256_sub_epi64(
+        _mm256_add_epi64(score, _mm256_srl_epi64(_mm256_and_si256(ph, high), shift)),
+        _mm256_srl_epi64(_mm256_and_si256(mh, high), shift));
+    const __m256i ph1 = _mm256_slli_epi64(ph, 1);
+    vp = _mm256_or_si256(_mm256_slli_epi64(mh, 1),
+                         _mm256_andnot_si256(_mm256_or_si256(xv, ph1), ones));
+    vn = _mm256_and_si256(ph1, xv);
+    ++done;
+    const __m256i hit = _mm256_cmpgt_epi64(above, score);
+    if (_mm256_testz_si256(hit, hit)) continue;
+    alignas(32) int64_t scores[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(scores), score);
+    ReportLanes(lanes, 4, scores, k, done);
+  }
+  alignas(32) uint64_t vps[4], vns[4];
+  alignas(32) int64_t scores[4];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(vps), vp);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(vns), vn);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(scores), score);
+  for (int s = 0; s < 4; ++s) {
+    lanes[s].Vp = vps[s];
+    lanes[s].Vn = vns[s];
+    lanes[s].Score = static_cast<int32_t>(scores[s]);
+    lanes[s].Begin += length;
+    lanes[s].Quiet = std::max<int64_t>(lanes[s].Quiet - length, 0);
+  }
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
 // The one-word search (m <= 64) over kLanes segments of the text at once.
 constexpr int kLanes = 4;
 
@@ -163,7 +246,11 @@ int32_t SearchLanes(const unsigned char* t, int64_t n, std::string_view pattern,
     lanes[s].Quiet = s == 0 ? 0 : warm;
     lanes[s].Hits = list == nullptr ? nullptr : (s == 0 ? list : &buffers[s]);
   }
-  RunLanes<kLanes>(t, peq.data(), rows, k, lanes.data(), length);
+  static_assert(kLanes == 4);
+  if (HasAvx2())
+    RunFourLanesAvx2(t, peq.data(), rows, k, lanes.data(), length);
+  else
+    RunLanes<kLanes>(t, peq.data(), rows, k, lanes.data(), length);
   RunLanes<1>(t, peq.data(), rows, k, &lanes[kLanes - 1], n - lanes[kLanes - 1].Begin);
   int32_t first = 0;
   for (int s = 0; s < kLanes; ++s) {
