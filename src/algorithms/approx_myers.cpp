@@ -227,7 +227,7 @@ bool HasAvx2() {
 constexpr int kLanes = 4;
 
 int32_t SearchLanes(const unsigned char* t, int64_t n, std::string_view pattern, int32_t k,
-                    TApproxHitList* list) {
+                    TApproxHitList* list, bool vector) {
   const auto m = static_cast<int32_t>(pattern.size());
   std::array<uint64_t, 256> peq{};
   for (int32_t i = 0; i < m; ++i)
@@ -247,7 +247,7 @@ int32_t SearchLanes(const unsigned char* t, int64_t n, std::string_view pattern,
     lanes[s].Hits = list == nullptr ? nullptr : (s == 0 ? list : &buffers[s]);
   }
   static_assert(kLanes == 4);
-  if (HasAvx2())
+  if (vector && HasAvx2())
     RunFourLanesAvx2(t, peq.data(), rows, k, lanes.data(), length);
   else
     RunLanes<kLanes>(t, peq.data(), rows, k, lanes.data(), length);
@@ -260,17 +260,15 @@ int32_t SearchLanes(const unsigned char* t, int64_t n, std::string_view pattern,
   return first;
 }
 
-}  // namespace
-
-int32_t ApproxMyers(std::string_view text, std::string_view pattern, int32_t errorBound,
-                    TApproxHitList* list, uint8_t kMode) {
+int32_t Search(std::string_view text, std::string_view pattern, int32_t errorBound,
+               TApproxHitList* list, uint8_t kMode, bool vector) {
   const int32_t k = AllowedErrors(errorBound, pattern.size(), kMode);
   if (k < 0) return -1;
   const auto* t = reinterpret_cast<const unsigned char*>(text.data());
   const auto n = static_cast<int64_t>(text.size());
   // Lanes pay off once each reads far more than its warm-up.
   if (pattern.size() <= 64 && n >= kLanes * 16 * (2 * static_cast<int64_t>(pattern.size())))
-    return SearchLanes(t, n, pattern, k, list);
+    return SearchLanes(t, n, pattern, k, list, vector);
   TMyersColumn column(pattern, k);
   int32_t first = 0;
   column.Scan(t, 0, n, [&](int64_t position, int32_t errors) {
@@ -278,6 +276,18 @@ int32_t ApproxMyers(std::string_view text, std::string_view pattern, int32_t err
     if (list != nullptr) list->push_back({static_cast<int32_t>(position), errors});
   });
   return first;
+}
+
+}  // namespace
+
+int32_t ApproxMyers(std::string_view text, std::string_view pattern, int32_t errorBound,
+                    TApproxHitList* list, uint8_t kMode) {
+  return Search(text, pattern, errorBound, list, kMode, true);
+}
+
+int32_t ApproxMyersScalar(std::string_view text, std::string_view pattern, int32_t errorBound,
+                          TApproxHitList* list, uint8_t kMode) {
+  return Search(text, pattern, errorBound, list, kMode, false);
 }
 
 }  // namespace mb

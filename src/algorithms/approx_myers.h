@@ -132,4 +132,9 @@ class TMyersColumn {
 int32_t ApproxMyers(std::string_view text, std::string_view pattern, int32_t errorBound,
                     TApproxHitList* list, uint8_t kMode);
 
+// ApproxMyers with the lanes of a long text in scalar registers, as on a
+// processor without AVX2, so that both ways are tested on any processor.
+int32_t ApproxMyersScalar(std::string_view text, std::string_view pattern, int32_t errorBound,
+                          TApproxHitList* list, uint8_t kMode);
+
 }  // namespace mb

@@ -21,16 +21,17 @@ using test::RandomText;
 
 // Runs the search on a guarded copy of text and compares the hits, the
 // result and the search without a list with the oracle's.
-void ExpectOracleHits(std::string_view text, std::string_view pattern, int32_t k) {
+void ExpectOracleHits(std::string_view text, std::string_view pattern, int32_t k,
+                      TApproxRoutine routine = ApproxMyers) {
   SCOPED_TRACE(testing::Message() << "n=" << text.size() << " m=" << pattern.size() << " k=" << k);
   const test::TGuardedText guarded(text);
   ASSERT_TRUE(guarded.Valid());
   const TApproxHitList want = test::ApproxOracleHits(text, pattern, k);
   TApproxHitList got;
-  const int32_t first = ApproxMyers(guarded.View(), pattern, k, &got, kErrorsAbsolute);
+  const int32_t first = routine(guarded.View(), pattern, k, &got, kErrorsAbsolute);
   ASSERT_TRUE(got == want) << "got  " << ApproxHitsText(&got) << "\nwant " << ApproxHitsText(&want);
   EXPECT_EQ(first, want.empty() ? 0 : want.front().Position);
-  EXPECT_EQ(ApproxMyers(guarded.View(), pattern, k, nullptr, kErrorsAbsolute), first);
+  EXPECT_EQ(routine(guarded.View(), pattern, k, nullptr, kErrorsAbsolute), first);
 }
 
 // The pattern with about one edit in eight characters.
@@ -76,7 +77,9 @@ TEST(ApproxMyers, OneWordAndBlocksOverEveryAlphabet) {
 
 // Long texts are read in several segments at once, each starting its column
 // before its first reported position: copies of the pattern every few hundred
-// characters put hits on both sides of every segment boundary.
+// characters put hits on both sides of every segment boundary. The lanes run
+// in vector registers where the processor has AVX2 and in scalar ones
+// always with the scalar entry point.
 TEST(ApproxMyers, LongTextsReadInSegments) {
   TRandom random(4096u);
   for (int32_t sigma : {2, 20}) {
@@ -87,6 +90,7 @@ TEST(ApproxMyers, LongTextsReadInSegments) {
         text += RandomText(random, 150, sigma) + Mutated(random, pattern, sigma);
       for (int32_t k : {0, m / 4, m / 2, m - 1}) {
         ExpectOracleHits(text, pattern, k);
+        ExpectOracleHits(text, pattern, k, ApproxMyersScalar);
         if (HasFatalFailure()) return;
       }
     }
