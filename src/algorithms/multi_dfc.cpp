@@ -42,6 +42,8 @@
 #include <cstring>
 #include <vector>
 
+#include "algorithms/pattern_table.h"
+
 namespace mb {
 namespace {
 
@@ -77,71 +79,6 @@ class TBitmap {
 
  private:
   std::vector<uint64_t> words_;
-};
-
-// The compact hash table of one length class: the patterns by their first
-// K characters (K no longer than any of them).
-template <int K>
-class TCompactTable {
- public:
-  TCompactTable(const TPatternList& patterns, const std::vector<int32_t>& members) {
-    const auto count = static_cast<uint32_t>(members.size());
-    const int bits = static_cast<int>(std::bit_width(count)) + 1;
-    shift_ = 64 - bits;
-    offsets_.assign((std::size_t{1} << bits) + 1, 0);
-    std::vector<uint32_t> buckets(count);
-    for (uint32_t k = 0; k < count; ++k) {
-      buckets[k] = Bucket(Key(Data(patterns[static_cast<std::size_t>(members[k])])));
-      ++offsets_[buckets[k] + 1];
-    }
-    for (std::size_t b = 1; b < offsets_.size(); ++b) offsets_[b] += offsets_[b - 1];
-    entries_.resize(count);
-    std::vector<int32_t> fill(offsets_.begin(), offsets_.end() - 1);
-    for (uint32_t k = 0; k < count; ++k) {
-      const std::string& p = patterns[static_cast<std::size_t>(members[k])];
-      entries_[static_cast<std::size_t>(fill[buckets[k]]++)] = {
-          Key(Data(p)), Data(p), static_cast<int64_t>(p.size()), members[k]};
-    }
-  }
-
-  // Reports the class's patterns that start at the 0-based position s, where
-  // s + K <= n; returns how many.
-  int64_t Verify(const unsigned char* t, int64_t n, int64_t s, TMultiHitList* hits) const {
-    const uint64_t key = Key(t + s);
-    const uint32_t b = Bucket(key);
-    int64_t found = 0;
-    for (int32_t e = offsets_[b]; e < offsets_[b + 1]; ++e) {
-      const TEntry& entry = entries_[static_cast<std::size_t>(e)];
-      if (entry.Key != key || entry.Length > n - s) continue;
-      if (std::memcmp(entry.Pattern + K, t + s + K, static_cast<std::size_t>(entry.Length - K)) !=
-          0)
-        continue;
-      ++found;
-      if (hits != nullptr) hits->push_back({entry.Index, static_cast<int32_t>(s + 1)});
-    }
-    return found;
-  }
-
- private:
-  struct TEntry {
-    uint64_t Key;
-    const unsigned char* Pattern;
-    int64_t Length;
-    int32_t Index;
-  };
-
-  static uint64_t Key(const unsigned char* p) {
-    uint64_t key = 0;
-    std::memcpy(&key, p, K);
-    return key;
-  }
-  uint32_t Bucket(uint64_t key) const {
-    return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
-  }
-
-  int shift_ = 63;
-  std::vector<int32_t> offsets_;
-  std::vector<TEntry> entries_;
 };
 
 // The patterns of each length class, by their numbers.
@@ -223,10 +160,10 @@ class TDfc {
 
   std::array<std::vector<int32_t>, 4> classes_;
   TBitmap first_, single_, short_, long_, longest_;
-  TCompactTable<1> table1_;
-  TCompactTable<2> table2_;
-  TCompactTable<4> table4_;
-  TCompactTable<8> table8_;
+  TPatternTable<1> table1_;
+  TPatternTable<2> table2_;
+  TPatternTable<4> table4_;
+  TPatternTable<8> table8_;
 };
 
 }  // namespace

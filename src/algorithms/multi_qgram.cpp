@@ -56,7 +56,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <numeric>
 #include <vector>
+
+#include "algorithms/pattern_table.h"
 
 namespace mb {
 namespace {
@@ -90,72 +93,12 @@ inline uint32_t Gram(const unsigned char* p, int shift) {
   }
 }
 
-// The patterns by their first K characters, for the candidates' verification.
-class TVerifier {
- public:
-  TVerifier(const TPatternList& patterns, int32_t keyLength) : keyLength_(keyLength) {
-    const auto count = static_cast<uint32_t>(patterns.size());
-    const int bits = std::bit_width(count) + 1;  // more than 2 buckets a pattern
-    shift_ = 64 - bits;
-    offsets_.assign((std::size_t{1} << bits) + 1, 0);
-    std::vector<uint32_t> buckets(count);
-    for (uint32_t k = 0; k < count; ++k) {
-      buckets[k] = Bucket(Key(Data(patterns[k])));
-      ++offsets_[buckets[k] + 1];
-    }
-    for (std::size_t b = 1; b < offsets_.size(); ++b) offsets_[b] += offsets_[b - 1];
-    entries_.resize(count);
-    std::vector<int32_t> fill(offsets_.begin(), offsets_.end() - 1);
-    for (uint32_t k = 0; k < count; ++k) {
-      const std::string& p = patterns[k];
-      entries_[static_cast<std::size_t>(fill[buckets[k]]++)] = {
-          Key(Data(p)), Data(p), static_cast<int64_t>(p.size()), static_cast<int32_t>(k)};
-    }
-  }
-
-  // Reports the patterns that start at the 0-based text position s, where
-  // s + K <= n. Returns how many there are.
-  int64_t Verify(const unsigned char* t, int64_t n, int64_t s, TMultiHitList* hits) const {
-    const uint64_t key = Key(t + s);
-    const uint32_t b = Bucket(key);
-    int64_t found = 0;
-    for (int32_t e = offsets_[b]; e < offsets_[b + 1]; ++e) {
-      const TEntry& entry = entries_[static_cast<std::size_t>(e)];
-      if (entry.Key != key || entry.Length > n - s) continue;
-      if (std::memcmp(entry.Pattern + keyLength_, t + s + keyLength_,
-                      static_cast<std::size_t>(entry.Length - keyLength_)) != 0)
-        continue;
-      ++found;
-      if (hits != nullptr) hits->push_back({entry.Index, static_cast<int32_t>(s + 1)});
-    }
-    return found;
-  }
-
- private:
-  struct TEntry {
-    uint64_t Key;
-    const unsigned char* Pattern;
-    int64_t Length;
-    int32_t Index;
-  };
-
-  static const unsigned char* Data(const std::string& s) {
-    return reinterpret_cast<const unsigned char*>(s.data());
-  }
-  uint64_t Key(const unsigned char* p) const {
-    uint64_t key = 0;
-    std::memcpy(&key, p, static_cast<std::size_t>(keyLength_));
-    return key;
-  }
-  uint32_t Bucket(uint64_t key) const {
-    return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
-  }
-
-  int32_t keyLength_;
-  int shift_ = 63;
-  std::vector<int32_t> offsets_;
-  std::vector<TEntry> entries_;
-};
+// The candidates' exact check: every pattern by its first min(M, 8) characters.
+TPatternTable<> Verifier(const TPatternList& patterns, int32_t m) {
+  std::vector<int32_t> all(patterns.size());
+  std::iota(all.begin(), all.end(), 0);
+  return TPatternTable<>(patterns, all, std::min(m, 8));
+}
 
 // The cut length M, the number of q-gram positions P, the shortest length
 // and the q-gram table: its size and the shift of the hashed q-grams.
@@ -217,7 +160,7 @@ void RunBG(const unsigned char* t, int64_t n, const TPatternList& patterns, cons
            TMultiHitList* hits) {
   const std::vector<TWord> table =
       GramTable<Q, TWord, false>(patterns, shape.P, shape.Grams, shape.Shift);
-  const TVerifier verifier(patterns, std::min(shape.M, 8));
+  const TPatternTable<> verifier = Verifier(patterns, shape.M);
   const TWord* b = table.data();
   const int64_t p = shape.P;
   const TWord high = TWord{1} << (p - 1);
@@ -251,7 +194,7 @@ void RunSOG(const unsigned char* t, int64_t n, const TPatternList& patterns, con
             TMultiHitList* hits) {
   const std::vector<TWord> table =
       GramTable<Q, TWord, true>(patterns, shape.P, shape.Grams, shape.Shift);
-  const TVerifier verifier(patterns, std::min(shape.M, 8));
+  const TPatternTable<> verifier = Verifier(patterns, shape.M);
   const TWord* s = table.data();
   const int64_t p = shape.P;
   const TWord high = TWord{1} << (p - 1);

@@ -283,36 +283,14 @@ void PrintDrift(const TRunComparison& c, const TCompareOptions& options) {
             << " (a change is called one only where the whole 95 % interval lies beyond it)\n";
 }
 
-std::string IntervalText(const TAlgorithmChange& x) {
-  if (!x.Interval) return "-";
-  char text[64];
-  std::snprintf(text, sizeof text, "[%.3f, %.3f]", x.Interval->Low, x.Interval->High);
-  return text;
-}
-
 // The table of algorithms and, with a limit, those slower than it; returns
 // whether any was.
 bool PrintAlgorithms(const TRunComparison& c, const TCompareOptions& options,
                      const std::vector<std::string>& names) {
-  std::size_t width = 9;
-  for (const TAlgorithmChange& x : c.Algorithms)
-    width = std::max(width, NameOf(names, x.Algorithm).size());
-  std::cout << '\n'
-            << Padded("algorithm", width + 2) << LeftPadded("cells", 5) << "  "
-            << LeftPadded("B/A", 6) << "  " << Padded("spread", 8) << "  "
-            << LeftPadded("relative", 8) << "  " << Padded("95 % interval", 16)
-            << LeftPadded("moved", 7) << "  change\n";
+  std::cout << '\n';
+  for (const std::string& line : AlgorithmTableLines(c, names)) std::cout << line << '\n';
   bool placement = false;
-  for (const TAlgorithmChange& x : c.Algorithms) {
-    std::cout << Padded(NameOf(names, x.Algorithm), width + 2)
-              << LeftPadded(std::to_string(x.Ratios.Count), 5) << "  "
-              << LeftPadded(Fixed(x.Ratios.GeoMean, 3), 6) << "  x/"
-              << Padded(Fixed(x.Ratios.Spread, 3), 6) << "  " << LeftPadded(Fixed(x.Relative, 3), 8)
-              << "  " << Padded(IntervalText(x), 16)
-              << LeftPadded(Fixed(100 * x.Moved, 1) + " %", 7) << "  " << ChangeKindName(x.Change)
-              << (x.Placement ? "  placement?" : "") << '\n';
-    placement |= x.Placement;
-  }
+  for (const TAlgorithmChange& x : c.Algorithms) placement |= x.Placement;
   if (placement)
     std::cout << "placement?: unchanged, but more than 5 % of its cells moved beyond x/1.15 "
                  "relative to the drift; between runs of the same seed and build that is the "

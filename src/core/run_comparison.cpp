@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "core/sample_stats.h"
 
@@ -348,6 +351,56 @@ TRunComparison CompareRuns(const TComparedRun& a, const TComparedRun& b,
         JudgeAlgorithm(alg, r, sampled[static_cast<std::size_t>(alg)], drift, options));
   }
   return c;
+}
+
+namespace {
+
+std::string Fixed(double value, int digits) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", digits, value);
+  return text;
+}
+
+std::string Padded(std::string text, std::size_t width) {
+  if (text.size() < width) text.resize(width, ' ');
+  return text;
+}
+
+std::string LeftPadded(const std::string& text, std::size_t width) {
+  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
+std::string NameOf(const std::vector<std::string>& names, int alg) {
+  return alg >= 0 && static_cast<std::size_t>(alg) < names.size()
+             ? names[static_cast<std::size_t>(alg)]
+             : "-";
+}
+
+}  // namespace
+
+std::vector<std::string> AlgorithmTableLines(const TRunComparison& c,
+                                             const std::vector<std::string>& names) {
+  std::size_t width = 9;
+  for (const TAlgorithmChange& x : c.Algorithms)
+    width = std::max(width, NameOf(names, x.Algorithm).size());
+  std::vector<std::string> lines;
+  lines.push_back(Padded("algorithm", width + 2) + LeftPadded("cells", 5) + "  " +
+                  LeftPadded("B/A", 6) + "  " + Padded("spread", 8) + "  " +
+                  LeftPadded("relative", 8) + "  " + Padded("95 % interval", 16) +
+                  LeftPadded("moved", 7) + "  change");
+  for (const TAlgorithmChange& x : c.Algorithms) {
+    char interval[64] = "-";
+    if (x.Interval)
+      std::snprintf(interval, sizeof interval, "[%.3f, %.3f]", x.Interval->Low, x.Interval->High);
+    lines.push_back(Padded(NameOf(names, x.Algorithm), width + 2) +
+                    LeftPadded(std::to_string(x.Ratios.Count), 5) + "  " +
+                    LeftPadded(Fixed(x.Ratios.GeoMean, 3), 6) + "  x/" +
+                    Padded(Fixed(x.Ratios.Spread, 3), 6) + "  " +
+                    LeftPadded(Fixed(x.Relative, 3), 8) + "  " + Padded(interval, 16) +
+                    LeftPadded(Fixed(100 * x.Moved, 1) + " %", 7) + "  " +
+                    ChangeKindName(x.Change) + (x.Placement ? "  placement?" : ""));
+  }
+  return lines;
 }
 
 }  // namespace mb

@@ -179,4 +179,10 @@ struct TRunComparison {
 TRunComparison CompareRuns(const TComparedRun& a, const TComparedRun& b,
                            const TCompareOptions& options = {});
 
+// The per-algorithm table of a comparison, as compare prints it: the heading,
+// then one line per algorithm (named by names, "-" beyond them), each
+// without its line break.
+std::vector<std::string> AlgorithmTableLines(const TRunComparison& c,
+                                             const std::vector<std::string>& names);
+
 }  // namespace mb

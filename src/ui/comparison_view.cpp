@@ -29,15 +29,6 @@ std::string Fixed(double value, int digits) {
   return text;
 }
 
-std::string Padded(std::string text, std::size_t width) {
-  if (text.size() < width) text.resize(width, ' ');
-  return text;
-}
-
-std::string LeftPadded(const std::string& text, std::size_t width) {
-  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
-}
-
 // Why B cannot be compared with A; "" when it can. Rows of other texts,
 // other extra entries or other settings measure other things.
 std::string Mismatch(int32_t kind, const TSettings& a, const std::vector<std::string>& textsA,
@@ -129,23 +120,8 @@ std::string TComparisonView::SummaryText(const std::string& path) const {
   const TRunComparison& c = comparison_;
   std::string text = "Vergleich mit " + path + ": " + std::to_string(c.Cells) +
                      " Zellen, Drift B/A " + Fixed(c.Drift.Factor, 3) + "\r\n";
-  std::size_t width = 9;
-  for (const TAlgorithmChange& x : c.Algorithms)
-    width = std::max(width, names_[static_cast<std::size_t>(x.Algorithm)].size());
-  text += Padded("algorithm", width + 2) + LeftPadded("cells", 5) + "  " + LeftPadded("B/A", 6) +
-          "  " + Padded("spread", 8) + "  " + LeftPadded("relative", 8) + "  " +
-          Padded("95 % interval", 16) + LeftPadded("moved", 7) + "  change";
-  for (const TAlgorithmChange& x : c.Algorithms) {
-    std::string interval = "-";
-    if (x.Interval)
-      interval = "[" + Fixed(x.Interval->Low, 3) + ", " + Fixed(x.Interval->High, 3) + "]";
-    text += "\r\n" + Padded(names_[static_cast<std::size_t>(x.Algorithm)], width + 2) +
-            LeftPadded(std::to_string(x.Ratios.Count), 5) + "  " +
-            LeftPadded(Fixed(x.Ratios.GeoMean, 3), 6) + "  x/" +
-            Padded(Fixed(x.Ratios.Spread, 3), 6) + "  " + LeftPadded(Fixed(x.Relative, 3), 8) +
-            "  " + Padded(interval, 16) + LeftPadded(Fixed(100 * x.Moved, 1) + " %", 7) + "  " +
-            ChangeKindName(x.Change) + (x.Placement ? "  placement?" : "");
-  }
+  const std::vector<std::string> lines = AlgorithmTableLines(c, names_);
+  for (std::size_t i = 0; i < lines.size(); ++i) text += (i > 0 ? "\r\n" : "") + lines[i];
   return text;
 }
 
