@@ -11,6 +11,7 @@
 #include "cli/algorithm_name.h"
 #include "cli/cli_host.h"
 #include "cli/commands.h"
+#include "cli/contention_note.h"
 #include "cli/grid_text.h"
 #include "cli/output_file.h"
 #include "cli/plugin_options.h"
@@ -219,6 +220,7 @@ struct TRunWriters {
   std::unique_ptr<TSampleFileWriter> Samples;
   std::unique_ptr<TJsonResultWriter> Json;
   std::unique_ptr<TUsageProbe> Probe;
+  TContentionNote Contention;
 };
 
 // The run's setup: its texts, part, plug-ins, the resumed cells and the
@@ -241,6 +243,7 @@ TRunSetup MakeSetup(const TRunCommandOptions& o, const char* executable,
   }
   setup.Statistics = &statistics;
   setup.Sinks.push_back(&statistics);
+  setup.Sinks.push_back(&w.Contention);
   if (!o.Samples.empty()) {
     w.Samples = std::make_unique<TSampleFileWriter>(o.Samples);
     setup.Sinks.push_back(w.Samples.get());
@@ -267,6 +270,8 @@ int FinishRun(const TRunCommandOptions& o, const TModel& model, const TCliHost& 
               const TCellStatistics& statistics, const std::vector<TTextRow>& texts,
               const std::vector<std::string>& names, const char* saveNote, const TRunWriters& w) {
   if (w.Probe) w.Probe->Summary();
+  if (const std::string line = w.Contention.Line(); !line.empty())
+    std::fprintf(stderr, "%s\n", line.c_str());
   if (w.Checkpoint && Failed(w.Checkpoint->Error())) return 1;
   if (w.Samples && Failed(w.Samples->Error())) return 1;
   if (host.Interrupted() || !host.Finished()) return host.Interrupted() ? 130 : 1;

@@ -128,6 +128,13 @@ void DeclareMeasurement(TOptionTable& t, TRunCommandOptions& o) {
            o.Measure.Order = i == 1 ? TAlgorithmOrder::Rotate : TAlgorithmOrder::Catalogue;
            o.Given.emplace_back("order", word);
          });
+  t.Word("--contention-guard",
+         "on (the default: rows begin on a core the run has to itself and are measured again "
+         "when another thread shared it) or off",
+         {"on", "off"}, [&o](std::size_t i, const std::string& word) {
+           o.Measure.ContentionGuard = i == 0;
+           o.Given.emplace_back("contention_guard", word);
+         });
   t.Number("--cpu", "N", "pin the run to processor N", 0, 1023, [&o](int64_t v) {
     o.Cpu = static_cast<int>(v);
     o.Given.emplace_back("cpu", std::to_string(v));

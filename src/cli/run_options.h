@@ -17,7 +17,7 @@ struct TRunCommandOptions {
   const TKindDescription* Kind = nullptr;
   TSettings Settings;
   TCommonOptions Common;
-  TRunOptions Measure;  // how each cell is measured
+  TRunOptions Measure{.ContentionGuard = true};  // how each cell is measured
   bool Check = true, RealTime = false;
   std::string Out, Csv, Map, Json, Samples, MemoryCsv;
   bool JsonAggregatesOnly = false;  // --json without the single samples

@@ -180,7 +180,8 @@ class TBenchmarkRun {
         enabled_flags_(state),
         hits_(host),
         source_(s_, o_.Patterns, setup.Texts),
-        placement_(setup.PlacementBase) {}
+        placement_(setup.PlacementBase),
+        guard_(setup.Options.ContentionGuard) {}
   TBenchmarkRun(const TBenchmarkRun&) = delete;
   TBenchmarkRun& operator=(const TBenchmarkRun&) = delete;
 
@@ -206,6 +207,7 @@ class TBenchmarkRun {
   void MeasureCell(int32_t m, int32_t sigma);
   void WarmUp();
   int64_t MeasureIteration(int32_t m, int32_t sigma, std::size_t iteration, int64_t* row);
+  int64_t MeasureRow(int32_t m, int32_t sigma, std::size_t iteration, int64_t* row);
   void TimeEntry(std::size_t i, int32_t m, int32_t sigma, int64_t* row);
   std::size_t ExpectedHits(int32_t m, int32_t sigma) const;
   void MeasureMemory(int32_t m, int32_t sigma);
@@ -243,6 +245,7 @@ class TBenchmarkRun {
   TRunCase c_;
   run_detail::TCaseSource<Kind> source_;
   TRunPlacement placement_;
+  TContentionGuard guard_;
   std::optional<TRepetitionPolicy> repetition_;
 };
 
@@ -403,11 +406,20 @@ void TBenchmarkRun<Kind, Execute>::WarmUp() {
       if (enabled[i]) entries_.Run(i, c_, hits_.Scratch());
 }
 
-// Times every enabled entry once on c_ into row (width_ entries); returns the
-// reference list's hit count (-1 without hit checking).
+// Times every enabled entry once on c_ into row (width_ entries), on a core
+// of the run's own where the guard finds one; returns the reference list's
+// hit count (-1 without hit checking).
 template <class Kind, class Execute>
 int64_t TBenchmarkRun<Kind, Execute>::MeasureIteration(int32_t m, int32_t sigma,
                                                        std::size_t iteration, int64_t* row) {
+  int64_t hits = -1;
+  guard_.Measure([&] { hits = MeasureRow(m, sigma, iteration, row); });
+  return hits;
+}
+
+template <class Kind, class Execute>
+int64_t TBenchmarkRun<Kind, Execute>::MeasureRow(int32_t m, int32_t sigma, std::size_t iteration,
+                                                 int64_t* row) {
   hits_.StartIteration();
   const std::span<const bool> enabled = Enabled();
   std::array<std::size_t, N + kMaxExtraEntries> order;
@@ -552,6 +564,8 @@ void TBenchmarkRun<Kind, Execute>::Finish(bool completed) {
     bool& flag;
     ~TClear() { flag = false; }
   } clear{running_};
+  const TContentionTally tally = guard_.Tally();
+  for (IRunSink* sink : sinks_) sink->Contention(tally);
   for (IRunSink* sink : sinks_) sink->End(completed);
 }
 

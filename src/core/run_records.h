@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/contention_guard.h"
 #include "core/kinds.h"
 #include "core/settings.h"
 
@@ -43,6 +44,10 @@ struct TRunOptions {
   // One extra, untimed call per algorithm and cell that counts the heap bytes
   // the call allocates at its peak.
   bool MeasureMemory = false;
+  // Rows begin only on a core the run has to itself, and are measured again
+  // when it was shared (contention_guard.h). The command line and the window
+  // turn it on.
+  bool ContentionGuard = false;
 };
 
 // A row of a run over real texts: the grid's row key sigma = 2 + index
@@ -119,6 +124,8 @@ class IRunSink {
     (void)sigma;
     (void)peakBytes;
   }
+  // How the run's contention guard went, just before End.
+  virtual void Contention(const TContentionTally& tally) { (void)tally; }
   // completed is false for a cancelled run.
   virtual void End(bool completed) { (void)completed; }
 };

@@ -49,9 +49,12 @@ inline constexpr double kLooseAlpha = 0.20;
 inline constexpr double kLooseMargin = 0.05;
 inline constexpr double kEqualMargin = 0.02;
 inline constexpr double kEqualCoverage = 0.90;
-// The lead a decision needs: larger than what an entry's time relative to
-// another's moves between processes (docs/verdicts.md says how measured).
-inline constexpr double kDecisionLead = 0.05;
+// The lead a decision needs: larger than what the ratio of a cell's
+// runner-up to its winner moves between two guarded processes in most cells
+// (median 0.9 %; docs/verdicts.md says how measured). With the sign test it
+// keeps opposite decisions between processes below 1 % of the cells both
+// decide; larger margins measured no fewer, and decided fewer cells.
+inline constexpr double kDecisionLead = 0.02;
 
 struct TVerdictRule {
   double Alpha = kVerdictAlpha;

@@ -87,6 +87,7 @@ class TJsonResultWriter : public IRunSink {
 
   void Begin(const TRunInfo& info) override;
   void Batch(const TCellBatch& batch) override;
+  void Contention(const TContentionTally& tally) override;
   void End(bool completed) override;
 
   // "" or the message why the file could not be written.

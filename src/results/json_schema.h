@@ -39,6 +39,8 @@ inline constexpr char kKind[] = "kind";
 inline constexpr char kPlugins[] = "plugins";
 inline constexpr char kTexts[] = "texts";
 inline constexpr char kRunTimeMs[] = "run_time_ms";
+// Top level, after "benchmarks": how the contention guard went.
+inline constexpr char kContentionGuard[] = "contention_guard";
 // Fields of an element of "texts".
 inline constexpr char kTextName[] = "name";
 inline constexpr char kTextSigma[] = "sigma";

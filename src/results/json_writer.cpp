@@ -77,6 +77,17 @@ const char* PatternWord(TPatternSource source) {
 // Room left for "run_time_ms" in the context, filled in at the end.
 constexpr std::size_t kRunTimeWidth = 20;
 
+// How the run's rows met a shared core (contention_guard.h).
+TJson ContentionJson(const TContentionTally& t) {
+  return TJson{{"enabled", t.Enabled},
+               {"rows", t.Rows},
+               {"waited", t.Waited},
+               {"repeated", t.Repeated},
+               {"contended", t.Contended},
+               {"wait_ms", t.WaitMs},
+               {"quiet_ratio", Finite(t.QuietRatio)}};
+}
+
 }  // namespace
 
 const char* JsonKindWord(int32_t kind) {
@@ -95,6 +106,7 @@ struct TJsonResultWriter::TImpl {
   int64_t begin_tick = 0;
   bool first_entry = true;
   std::string error;
+  TContentionTally contention;
 
   TImpl(std::string p, TJsonRunContext c, const TCellStatistics& s)
       : path(std::move(p)), context(std::move(c)), statistics(s) {}
@@ -186,6 +198,7 @@ struct TJsonResultWriter::TImpl {
     c["budget_seconds"] = Finite(o.BudgetSeconds);
     c["measure_memory"] = o.MeasureMemory;
     c["placement"] = PlacementDescription();
+    c["contention_guard"] = o.ContentionGuard;
     // Plug-in entries, after the catalogue's in every cell: their names.
     const std::size_t catalogue = static_cast<std::size_t>(kAlgorithmCount[info.Kind]);
     if (info.Names.size() > catalogue)
@@ -303,7 +316,10 @@ struct TJsonResultWriter::TImpl {
 
   void Finish() {
     Aggregates();
-    Put(first_entry ? "  ]\n}\n" : "\n  ]\n}\n");
+    Put(first_entry ? "  ]" : "\n  ]");
+    if (contention.Enabled && contention.Rows > 0)  // forks: the workers measured
+      Put(std::string(",\n  \"") + kContentionGuard + "\": " + Dump(ContentionJson(contention), 2));
+    Put("\n}\n");
     if (fd < 0 || !Flush()) return;
     std::string digits = std::to_string(std::max<int64_t>(TickCount() - begin_tick, 0));
     digits.resize(kRunTimeWidth, ' ');
@@ -382,6 +398,10 @@ void TJsonResultWriter::Batch(const TCellBatch& b) {
       if (w.fd < 0) return;
     }
   }
+}
+
+void TJsonResultWriter::Contention(const TContentionTally& tally) {
+  impl_->contention = tally;
 }
 
 void TJsonResultWriter::End(bool completed) {

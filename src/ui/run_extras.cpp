@@ -90,6 +90,7 @@ TRunExtras::TPrepared TRunExtras::Prepare(TModel& model, int32_t kind, TRunSetup
   o.UntilDecided = c.UntilDecided;
   o.MaxIterations = c.MaxIterations;
   o.BudgetSeconds = static_cast<double>(c.BudgetSeconds);
+  o.ContentionGuard = true;
   TSettings& s = SettingsOf(model, kind);
   if (c.Texts.empty()) {
     if (rows_[k].empty()) return TPrepared::SameGrid;

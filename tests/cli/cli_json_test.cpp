@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "cli_harness.h"
 
@@ -48,6 +49,29 @@ TEST_F(CliJson, ShowReadsBackWhatRunWrote) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_GT(fs::file_size(Path("map.png")), 0u);
   EXPECT_GT(fs::file_size(Path("c.bmp")), 0u);
+}
+
+// The contention guard is on by default: the context says so and the file
+// ends with its tally, one row per cell and iteration; off, neither.
+TEST_F(CliJson, TheContentionGuardsTallyEndsTheFile) {
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    const std::string json = Path(on ? "on.json" : "off.json");
+    std::vector<std::string> args = {"run",   "exact",        "--max-m", "3",      "--max-sigma",
+                                     "3",     "--iterations", "3",       "--seed", "7",
+                                     "--out", Path("g.dpl"),  "--json",  json};
+    if (!on) args.insert(args.end(), {"--contention-guard", "off"});
+    const Result r = Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string text = Slurp(json);
+    EXPECT_NE(text.find(on ? "\"contention_guard\": true," : "\"contention_guard\": false,"),
+              std::string::npos);
+    const std::size_t tally = text.find(
+        "  \"contention_guard\": {\n    \"enabled\": true,\n    "
+        "\"rows\": 18,");
+    EXPECT_EQ(tally != std::string::npos, on) << text.substr(text.size() - 300);
+    EXPECT_EQ(Run({"show", json}).status, 0);
+  }
 }
 
 // Small exact runs with --json-aggregates-only: NAME.json, NAME.csv, NAME.dpl.

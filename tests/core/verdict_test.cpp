@@ -162,13 +162,15 @@ TEST(Verdict, LeadMarginSeparatesDecidedFromEqual) {
     TVerdict verdict;
   };
   const Case cases[] = {
-      {"certain 3 % lead", {100, 103, 100, 103, 100, 103, 100, 103, 100, 103}, TVerdict::Equal},
+      {"certain 1.5 % lead",
+       {1000, 1015, 1000, 1015, 1000, 1015, 1000, 1015, 1000, 1015},
+       TVerdict::Equal},
       {"certain 8 % lead", {100, 108, 100, 108, 100, 108, 100, 108, 100, 108}, TVerdict::Decided},
       {"8 % lead, one disturbed iteration",
        {100, 108, 100, 109, 120, 108, 100, 107, 100, 108},
        TVerdict::Decided},
-      {"3 % lead, one disturbed iteration",
-       {100, 103, 100, 103, 120, 103, 100, 103, 100, 103},
+      {"1.5 % lead, one disturbed iteration",
+       {1000, 1015, 1000, 1015, 1200, 1015, 1000, 1015, 1000, 1015},
        TVerdict::Tie},
   };
   const bool enabled[2] = {true, true};
@@ -178,13 +180,14 @@ TEST(Verdict, LeadMarginSeparatesDecidedFromEqual) {
 
 // Two algorithms of equal speed measured in two processes: each process
 // adds its own bias to their ratio (where it placed things; log-normal,
-// 2 %), and every sample its own noise (3 %). Within one process the bias is
+// 1 %, as measured between processes of a guarded run), and every sample its
+// own noise (3 %). Within one process the bias is
 // a real, consistent difference; the rule must not decide it, or the next
 // process decides the other way. Counted: cells decided in either process,
 // and pairs of processes that decide opposite winners.
 TEST(Verdict, FalseDecisionsAcrossProcesses) {
   std::mt19937_64 random(27);
-  std::normal_distribution<double> bias(0, 0.02);
+  std::normal_distribution<double> bias(0, 0.01);
   std::lognormal_distribution<double> noise(std::log(100000.0), 0.03);
   const bool enabled[2] = {true, true};
   const auto process = [&](const TVerdictRule& rule) {
@@ -215,12 +218,11 @@ TEST(Verdict, FalseDecisionsAcrossProcesses) {
   within_process.Lead = 0;
   const auto [decided_before, flipped_before] = rates(within_process);
   const auto [decided, flipped] = rates(TVerdictRule{});
-  // Measured: 18.5 % decided and 1.7 % of the pairs flipped without the lead
-  // margin; 8.5 % and 0.3 % with it.
-  EXPECT_GT(decided_before, 0.15);
-  EXPECT_GT(flipped_before, 0.012);
-  EXPECT_LT(decided, 0.11);
-  EXPECT_LT(flipped, 0.006);
+  // Measured: 10.5 % decided and 0.48 % of the pairs flipped without the
+  // lead margin; 8.9 % and 0.36 % with it.
+  EXPECT_LT(decided, decided_before);
+  EXPECT_LT(flipped, flipped_before);
+  EXPECT_LT(flipped, 0.005);
 }
 
 TEST(Verdict, NamesRoundTrip) {
