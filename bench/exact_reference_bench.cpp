@@ -18,7 +18,12 @@
 // the yardstick's, above 1 when faster. The yardstick's own row is paired
 // with itself, so its "rel" shows how far two identical calls drift apart.
 // With repetitions, quote the median of "rel" and the spread between the
-// repetitions (the _median and _cv aggregates).
+// repetitions (the _median and _cv aggregates). Each pair is timed only
+// while no other program shares the processor core, as a run's rows are
+// (core/contention_guard.h): such sharing slows some entries by up to 1.8
+// times and the yardstick hardly, so "rel" would otherwise depend on the
+// hour. The counter "contended" counts the pairs that had to be kept on a
+// shared core (the guard's waiting budget spent).
 //
 // Every call is whole: tables and automata are built inside it, the searcher
 // object of the yardstick too. The timed calls pass no hit list; before
@@ -48,6 +53,7 @@
 #include "algorithms/kind_registry.h"
 #include "algorithms/naive_search.h"
 #include "bench_util.h"
+#include "core/contention_guard.h"
 
 namespace mb::bench {
 namespace {
@@ -146,22 +152,29 @@ void BM_ExactRef(benchmark::State& state, int contestant) {
   else if (contestant >= 0)
     state.SetLabel(SimpleAlgorithmNames[static_cast<std::size_t>(contestant)]);
 
+  // One guard for the process, so that its quiet ratio comes from every
+  // probe so far rather than from a moment of this point.
+  static TContentionGuard guard(true);
+  const int64_t contendedBefore = guard.Tally().Contended;
   std::vector<double> ratios;
   bool yardstickFirst = false;
   for (auto _ : state) {
     yardstickFirst = !yardstickFirst;
     double own = 0;
     double yardstick = 0;
-    for (int turn = 0; turn < 2; ++turn) {
-      const bool timeYardstick = (turn == 0) == yardstickFirst;
-      const double start = ThreadSeconds();
-      benchmark::DoNotOptimize(
-          Run(timeYardstick ? kYardstick : contestant, text, pattern, nullptr));
-      (timeYardstick ? yardstick : own) = ThreadSeconds() - start;
-    }
+    guard.Measure([&] {
+      for (int turn = 0; turn < 2; ++turn) {
+        const bool timeYardstick = (turn == 0) == yardstickFirst;
+        const double start = ThreadSeconds();
+        benchmark::DoNotOptimize(
+            Run(timeYardstick ? kYardstick : contestant, text, pattern, nullptr));
+        (timeYardstick ? yardstick : own) = ThreadSeconds() - start;
+      }
+    });
     state.SetIterationTime(own);
     ratios.push_back(yardstick / own);
   }
+  state.counters["contended"] = static_cast<double>(guard.Tally().Contended - contendedBefore);
   std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
   state.counters["rel"] = ratios[ratios.size() / 2];
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));

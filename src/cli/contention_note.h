@@ -1,6 +1,6 @@
 #pragma once
 // After a run: a line for the terminal when the contention guard had to keep
-// many rows measured while another program shared the processor core.
+// many calls measured while another program shared the processor core.
 
 #include <string>
 
@@ -12,7 +12,7 @@ class TContentionNote : public IRunSink {
  public:
   void Batch(const TCellBatch& batch) override { (void)batch; }
   void Contention(const TContentionTally& tally) override { tally_ = tally; }
-  // "" where at most one row in twenty was kept on a shared core.
+  // "" where at most one call in twenty was kept on a shared core.
   std::string Line() const;
 
  private:

@@ -164,6 +164,9 @@ inline int64_t MeanOf(int64_t sum, int64_t rows) {
 // counter readings. The hit list is chosen and warmed, the priority raised
 // and the probe's Before called before the first; the conversion, the
 // probe's After, the priority's return and the hit check follow the second.
+// The contention guard's probes lie outside both: before the priority is
+// raised and after it returns; a call made again after a shared core empties
+// its hit list first.
 template <class Kind, class Execute>
 class TBenchmarkRun {
  public:
@@ -207,7 +210,6 @@ class TBenchmarkRun {
   void MeasureCell(int32_t m, int32_t sigma);
   void WarmUp();
   int64_t MeasureIteration(int32_t m, int32_t sigma, std::size_t iteration, int64_t* row);
-  int64_t MeasureRow(int32_t m, int32_t sigma, std::size_t iteration, int64_t* row);
   void TimeEntry(std::size_t i, int32_t m, int32_t sigma, int64_t* row);
   std::size_t ExpectedHits(int32_t m, int32_t sigma) const;
   void MeasureMemory(int32_t m, int32_t sigma);
@@ -406,20 +408,11 @@ void TBenchmarkRun<Kind, Execute>::WarmUp() {
       if (enabled[i]) entries_.Run(i, c_, hits_.Scratch());
 }
 
-// Times every enabled entry once on c_ into row (width_ entries), on a core
-// of the run's own where the guard finds one; returns the reference list's
-// hit count (-1 without hit checking).
+// Times every enabled entry once on c_ into row (width_ entries); returns the
+// reference list's hit count (-1 without hit checking).
 template <class Kind, class Execute>
 int64_t TBenchmarkRun<Kind, Execute>::MeasureIteration(int32_t m, int32_t sigma,
                                                        std::size_t iteration, int64_t* row) {
-  int64_t hits = -1;
-  guard_.Measure([&] { hits = MeasureRow(m, sigma, iteration, row); });
-  return hits;
-}
-
-template <class Kind, class Execute>
-int64_t TBenchmarkRun<Kind, Execute>::MeasureRow(int32_t m, int32_t sigma, std::size_t iteration,
-                                                 int64_t* row) {
   hits_.StartIteration();
   const std::span<const bool> enabled = Enabled();
   std::array<std::size_t, N + kMaxExtraEntries> order;
@@ -435,19 +428,26 @@ int64_t TBenchmarkRun<Kind, Execute>::MeasureRow(int32_t m, int32_t sigma, std::
   return hits_.ReferenceHits();
 }
 
-// One timed call of entry i into row[i], then its hit check.
+// One timed call of entry i into row[i], on a core of the run's own where
+// the guard finds one (the call made again after a shared core), then its
+// hit check.
 template <class Kind, class Execute>
 void TBenchmarkRun<Kind, Execute>::TimeEntry(std::size_t i, int32_t m, int32_t sigma,
                                              int64_t* row) {
   THitList<Kind>* list = hits_.NextList([&] { return ExpectedHits(m, sigma); });
-  if (host_.RealTime()) SetRealTimePriority();
-  if (setup_.Probe) setup_.Probe->Before();
-  int64_t ticks = 0;
-  const bool ran = timer_.Time([&] { return entries_.Run(i, c_, list); }, ticks);
-  const int64_t ns = ran ? timer_.Nanoseconds(ticks) : 0;
-  if (setup_.Probe) setup_.Probe->After(m, sigma, static_cast<int>(i));
+  bool ran = false;
+  int64_t ns = 0;
+  guard_.Measure([&] {
+    if (list != nullptr) list->clear();
+    if (host_.RealTime()) SetRealTimePriority();
+    if (setup_.Probe) setup_.Probe->Before();
+    int64_t ticks = 0;
+    ran = timer_.Time([&] { return entries_.Run(i, c_, list); }, ticks);
+    ns = ran ? timer_.Nanoseconds(ticks) : 0;
+    if (setup_.Probe) setup_.Probe->After(m, sigma, static_cast<int>(i));
+    SetNormalPriority();
+  });
   row[i] = ns;
-  SetNormalPriority();
   if (ns > 0 && (shortest_ == 0 || ns < shortest_)) shortest_ = ns;
   if (ran && list != nullptr)
     hits_.Take(i, *list, entries_, {c_, m, source_.AlphabetSize(sigma), source_.Row(sigma)});

@@ -87,7 +87,7 @@ bool TContentionGuard::WaitQuiet() {
   bool quiet = Quiet();
   if (!quiet) {
     ++tally_.Waited;
-    while (!quiet && !BudgetSpent() && TClock::now() - start < limits_.RowWait) quiet = Quiet();
+    while (!quiet && !BudgetSpent() && TClock::now() - start < limits_.CallWait) quiet = Quiet();
   }
   return quiet;
 }

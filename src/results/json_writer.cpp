@@ -80,7 +80,7 @@ constexpr std::size_t kRunTimeWidth = 20;
 // How the run's rows met a shared core (contention_guard.h).
 TJson ContentionJson(const TContentionTally& t) {
   return TJson{{"enabled", t.Enabled},
-               {"rows", t.Rows},
+               {"calls", t.Calls},
                {"waited", t.Waited},
                {"repeated", t.Repeated},
                {"contended", t.Contended},
@@ -317,7 +317,7 @@ struct TJsonResultWriter::TImpl {
   void Finish() {
     Aggregates();
     Put(first_entry ? "  ]" : "\n  ]");
-    if (contention.Enabled && contention.Rows > 0)  // forks: the workers measured
+    if (contention.Enabled && contention.Calls > 0)  // forks: the workers measured
       Put(std::string(",\n  \"") + kContentionGuard + "\": " + Dump(ContentionJson(contention), 2));
     Put("\n}\n");
     if (fd < 0 || !Flush()) return;

@@ -52,7 +52,7 @@ TEST_F(CliJson, ShowReadsBackWhatRunWrote) {
 }
 
 // The contention guard is on by default: the context says so and the file
-// ends with its tally, one row per cell and iteration; off, neither.
+// ends with its tally, one call per cell, iteration and entry; off, neither.
 TEST_F(CliJson, TheContentionGuardsTallyEndsTheFile) {
   for (const bool on : {true, false}) {
     SCOPED_TRACE(on ? "on" : "off");
@@ -68,7 +68,7 @@ TEST_F(CliJson, TheContentionGuardsTallyEndsTheFile) {
               std::string::npos);
     const std::size_t tally = text.find(
         "  \"contention_guard\": {\n    \"enabled\": true,\n    "
-        "\"rows\": 18,");
+        "\"calls\": 252,");
     EXPECT_EQ(tally != std::string::npos, on) << text.substr(text.size() - 300);
     EXPECT_EQ(Run({"show", json}).status, 0);
   }

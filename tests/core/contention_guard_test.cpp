@@ -1,4 +1,4 @@
-// The contention guard: a row begins on a quiet core, is measured again when
+// The contention guard: a call begins on a quiet core, is made again when
 // the core was shared during it, and gives up within its limits; the quiet
 // ratio survives a probe disturbed in its dependent half. The probe is
 // scripted: (dependent, independent) nanoseconds, 10/15 quiet, 10/25 shared.
@@ -39,15 +39,15 @@ std::vector<TProbeTimes> Calibrated(std::vector<TProbeTimes> then) {
 
 TContentionLimits Short() {
   TContentionLimits limits;
-  limits.RowWait = std::chrono::milliseconds(5);
+  limits.CallWait = std::chrono::milliseconds(5);
   return limits;
 }
 
-TEST(ContentionGuard, RowsWaitForAQuietCoreAndRepeatAfterASharedOne) {
+TEST(ContentionGuard, CallsWaitForAQuietCoreAndRepeatAfterASharedOne) {
   struct TCase {
     std::string name;
     std::vector<TProbeTimes> probes;  // after calibration
-    int calls;                        // of the row
+    int calls;                        // of the measured call
     int64_t waited, repeated, contended;
   };
   const std::vector<TCase> cases = {
@@ -67,12 +67,26 @@ TEST(ContentionGuard, RowsWaitForAQuietCoreAndRepeatAfterASharedOne) {
     EXPECT_EQ(calls, c.calls);
     const TContentionTally t = guard.Tally();
     EXPECT_TRUE(t.Enabled);
-    EXPECT_EQ(t.Rows, 1);
+    EXPECT_EQ(t.Calls, 1);
     EXPECT_EQ(t.Waited, c.waited);
     EXPECT_EQ(t.Repeated, c.repeated);
     EXPECT_EQ(t.Contended, c.contended);
     EXPECT_DOUBLE_EQ(t.QuietRatio, 1.5);
   }
+}
+
+// Consecutive calls: the probe after one is the probe before the next, so
+// quiet calls cost one probe each.
+TEST(ContentionGuard, TheProbeAfterOneCallServesTheNext) {
+  int probes = 0;
+  TContentionGuard guard(true, [&] {
+    ++probes;
+    return kQuiet;
+  });
+  probes = 0;
+  for (int i = 0; i < 3; ++i) guard.Measure([] {});
+  EXPECT_EQ(probes, 4);
+  EXPECT_EQ(guard.Tally().Calls, 3);
 }
 
 TEST(ContentionGuard, OffMeasuresOnceAndNeverProbes) {
@@ -86,7 +100,7 @@ TEST(ContentionGuard, OffMeasuresOnceAndNeverProbes) {
   EXPECT_EQ(calls, 3);
   EXPECT_EQ(probes, 0);
   EXPECT_FALSE(guard.Tally().Enabled);
-  EXPECT_EQ(guard.Tally().Rows, 0);
+  EXPECT_EQ(guard.Tally().Calls, 0);
 }
 
 // The real probe on this machine: both halves take time, and their ratio is
