@@ -1,5 +1,7 @@
 // matchbench-cli run KIND: a benchmark run without windows.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -270,7 +272,8 @@ int FinishRun(const TRunCommandOptions& o, const TModel& model, const TCliHost& 
               const TCellStatistics& statistics, const std::vector<TTextRow>& texts,
               const std::vector<std::string>& names, const char* saveNote, const TRunWriters& w) {
   if (w.Probe) w.Probe->Summary();
-  if (const std::string line = w.Contention.Line(); !line.empty())
+  // On a terminal, as the progress line: scripts find the tally in --json.
+  if (const std::string line = w.Contention.Line(); !line.empty() && ::isatty(STDERR_FILENO) == 1)
     std::fprintf(stderr, "%s\n", line.c_str());
   if (w.Checkpoint && Failed(w.Checkpoint->Error())) return 1;
   if (w.Samples && Failed(w.Samples->Error())) return 1;

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "core/benchmark_run.h"
+#include "core/contention_guard.h"
 #include "core/detail_model.h"
 #include "core/external_entry.h"
 #include "core/placement.h"
@@ -107,10 +108,14 @@ std::string DetailMeasurementProblem(const TDetailKindState<Kind>& state) {
 // random one each cycle, with patterns cut from it or drawn over its bytes.
 //
 // With extras, their entries follow the catalogue's in every cycle.
+//
+// guarded: each call is made on a processor core the measurement has to
+// itself where it can, as a run's are (contention_guard.h).
 template <class Kind, class Execute>
 void MeasureDetails(TDetailKindState<Kind>& state, bool& running, IDetailHost& host,
                     Execute&& execute, TPatternSource patterns = TPatternSource::Random,
-                    const TTextRow* text = nullptr, TDetailExtraSeries* extras = nullptr) {
+                    const TTextRow* text = nullptr, TDetailExtraSeries* extras = nullptr,
+                    bool guarded = false) {
   using Policy = TRunPolicy<Kind>;
   std::string problem = DetailMeasurementProblem(state);
   if (problem.empty() && extras != nullptr) {
@@ -126,6 +131,7 @@ void MeasureDetails(TDetailKindState<Kind>& state, bool& running, IDetailHost& h
   const TTimedCall timer;
   if (timer.CounterMissing()) host.Warning(kNoCounterWarning);
   KeepFreedHeapMapped();
+  TContentionGuard guard(guarded);
 
   // Lets events run; true when the measurement has been stopped meanwhile.
   const auto stopped = [&] {
@@ -177,12 +183,16 @@ void MeasureDetails(TDetailKindState<Kind>& state, bool& running, IDetailHost& h
         const std::size_t point = static_cast<std::size_t>(v);
         THitList<Kind>* no_list = nullptr;
         int64_t ticks = 0;
-        const bool ran = timer.Time(
-            [&] {
-              return i < Kind::N ? execute(std::as_const(c), static_cast<int>(i))
-                                 : extras->Entries[i - Kind::N]->Search(std::as_const(c), no_list);
-            },
-            ticks);
+        bool ran = false;
+        guard.Measure([&] {
+          ran = timer.Time(
+              [&] {
+                return i < Kind::N
+                           ? execute(std::as_const(c), static_cast<int>(i))
+                           : extras->Entries[i - Kind::N]->Search(std::as_const(c), no_list);
+              },
+              ticks);
+        });
         const bool extra = i >= Kind::N;
         TIntArray& list = extra ? extras->Lists[point][i - Kind::N] : state.Lists[point][i];
         int64_t& median = extra ? extras->Medians[point][i - Kind::N] : state.Medians[point][i];

@@ -13,7 +13,7 @@ void MeasureKindDetails(TDetailModel& model, IDetailHost& host, TPatternSource p
       [&errors](const TRunCase& c, int index) {
         return ExecuteEntry<Kind>(c, index, nullptr, &errors);
       },
-      patterns, text, extras);
+      patterns, text, extras, /*guarded=*/true);
 }
 
 void MeasureSimpleDetails(TDetailModel& model, IDetailHost& host, TPatternSource patterns,
