@@ -89,6 +89,8 @@ struct TRunSetup {
   // When the run began, if before Run (TickCount(); 0: at Run): the run time
   // and the repetition budget count from it.
   int64_t StartTick = 0;
+  // The contention guard's probe (empty: the processor's, ProbeCore).
+  TContentionGuard::TProbe CoreProbe;
 };
 
 // "Checkpoint does not fit this run at m %d, sigma %d: ..." when a recorded
@@ -184,7 +186,8 @@ class TBenchmarkRun {
         hits_(host),
         source_(s_, o_.Patterns, setup.Texts),
         placement_(setup.PlacementBase),
-        guard_(setup.Options.ContentionGuard) {}
+        guard_(setup.Options.ContentionGuard,
+               setup.CoreProbe ? setup.CoreProbe : TContentionGuard::TProbe(ProbeCore)) {}
   TBenchmarkRun(const TBenchmarkRun&) = delete;
   TBenchmarkRun& operator=(const TBenchmarkRun&) = delete;
 

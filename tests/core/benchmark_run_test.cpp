@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,52 @@ TEST(BenchmarkRun, WithoutHitCheckingNoListsAndNoMismatch) {
                             });
   EXPECT_EQ(host.log.size(), 1u);
   EXPECT_TRUE(host.saved.empty());
+}
+
+// The contention guard in a run: the probe after entry 2's call finds the
+// core shared once, so the call is made again into an emptied hit list (no
+// mismatch), and the row keeps the second, undisturbed time.
+TEST(BenchmarkRun, ACallAfterASharedCoreIsMadeAgain) {
+  TModel model;
+  model.Simple.Settings = SmallGrid(1, 2, 1, 0);
+  InitGlobalArrays(model, kSimpleKind);
+  ScriptedHost host;
+  host.auto_save = false;
+  TRunSetup setup;
+  setup.Options.ContentionGuard = true;
+  int probes = 0;
+  // 32 calibrating probes, one before entry 0, then one after each call:
+  // probe 32 + 1 + 3 follows entry 2's first call.
+  setup.CoreProbe = [&probes] {
+    const bool shared = probes++ == 32 + 1 + 2;
+    return TProbeTimes{10, shared ? 25.0 : 15.0};
+  };
+  TContentionTally tally;
+  struct TTallySink : IRunSink {
+    TContentionTally* out;
+    explicit TTallySink(TContentionTally* o) : out(o) {}
+    void Batch(const TCellBatch&) override {}
+    void Contention(const TContentionTally& t) override { *out = t; }
+  } sink(&tally);
+  setup.Sinks.push_back(&sink);
+  int calls2 = 0;
+  RunBenchmark<TSimpleKind>(
+      model.Simple, model.Running, Names<TSimpleKind>(), host,
+      [&](const TRunCase& c, int i, TPositionList* list) {
+        if (i == 2 && ++calls2 == 1) {
+          const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+          while (std::chrono::steady_clock::now() < until) {
+          }
+        }
+        return NaiveInto(c, list);
+      },
+      setup);
+  EXPECT_EQ(calls2, 2);
+  EXPECT_EQ(host.log.size(), 1u) << host.log[0];            // the summary, no mismatch
+  EXPECT_LT(model.Simple.Statistics(1, 2)[2], 10'000'000);  // ns: not the 20 ms attempt
+  EXPECT_EQ(tally.Calls, 14);
+  EXPECT_EQ(tally.Repeated, 1);
+  EXPECT_EQ(tally.Contended, 0);
 }
 
 TEST(BenchmarkRun, MultiPatternHitsAreSortedBeforeComparing) {
