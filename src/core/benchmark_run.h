@@ -186,8 +186,7 @@ class TBenchmarkRun {
         hits_(host),
         source_(s_, o_.Patterns, setup.Texts),
         placement_(setup.PlacementBase),
-        guard_(setup.Options.ContentionGuard,
-               setup.CoreProbe ? setup.CoreProbe : TContentionGuard::TProbe(ProbeCore)) {}
+        guard_(setup.Options.ContentionGuard, setup.CoreProbe) {}
   TBenchmarkRun(const TBenchmarkRun&) = delete;
   TBenchmarkRun& operator=(const TBenchmarkRun&) = delete;
 

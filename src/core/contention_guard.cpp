@@ -53,7 +53,7 @@ TProbeTimes ProbeCore() {
 }
 
 TContentionGuard::TContentionGuard(bool enabled, TProbe probe, TContentionLimits limits)
-    : probe_(std::move(probe)), limits_(limits) {
+    : probe_(probe ? std::move(probe) : TProbe(ProbeCore)), limits_(limits) {
   tally_.Enabled = enabled;
   if (!enabled) return;
   // The first calls warm the code and find the quiet times; a shared core

@@ -69,7 +69,8 @@ struct TContentionLimits {
 class TContentionGuard {
  public:
   using TProbe = std::function<TProbeTimes()>;
-  explicit TContentionGuard(bool enabled, TProbe probe = ProbeCore, TContentionLimits limits = {});
+  // An empty probe is the processor's, ProbeCore.
+  explicit TContentionGuard(bool enabled, TProbe probe = {}, TContentionLimits limits = {});
 
   // Measures one call: call() runs once, or again after a shared core. The
   // probe after one call serves as the probe before the next.

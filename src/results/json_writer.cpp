@@ -77,7 +77,7 @@ const char* PatternWord(TPatternSource source) {
 // Room left for "run_time_ms" in the context, filled in at the end.
 constexpr std::size_t kRunTimeWidth = 20;
 
-// How the run's rows met a shared core (contention_guard.h).
+// How the run's timed calls met a shared core (contention_guard.h).
 TJson ContentionJson(const TContentionTally& t) {
   return TJson{{"enabled", t.Enabled},
                {"calls", t.Calls},
